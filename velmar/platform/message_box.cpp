@@ -6,27 +6,50 @@
 
 #include "platform.h"
 #include "text.h"
+#include "x11_message_box.h"
 
 namespace platform {
 
 namespace {
 
+// A missing caption reads "Error", as the system's own boxes have it.
+const char *CaptionOrDefault(const char *Caption) {
+  return Caption != nullptr ? Caption : "Error";
+}
+
 int AnswerWithoutDisplay(const char *Text, const char *Caption, std::uint32_t Type) {
   const std::string caption = AnsiToUtf8(Caption);
   const std::string text = AnsiToUtf8(Text);
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  if ((Type & 0x0F) != MB_YESNO) return IDOK;
+  std::fflush(stderr);
+  if (!msgbox::IsQuestion(Type)) return IDOK;
   if (!::isatty(STDIN_FILENO)) return IDNO;
   std::fprintf(stderr, "[s/N] ");
+  std::fflush(stderr);
   char line[64] = {};
-  if (std::fgets(line, sizeof line, stdin) == nullptr) return IDNO;
+  if (std::fgets(line, sizeof line, stdin) == nullptr) {
+    std::clearerr(stdin);
+    return IDNO;
+  }
+  // Take the whole answer line, however long, so that nothing of it is left
+  // over to answer the next question.
+  if (std::string(line).find('\n') == std::string::npos) {
+    int c = 0;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+    }
+    std::clearerr(stdin);
+  }
   const char first = line[0];
   return (first == 's' || first == 'S' || first == 'y' || first == 'Y') ? IDYES : IDNO;
 }
 
 } // namespace
 
-int MessageBox(THandle /*Owner*/, const char *Text, const char *Caption, std::uint32_t Type) {
+int MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type) {
+  Caption = CaptionOrDefault(Caption);
+  if (Text == nullptr) Text = "";
+  int answer = 0;
+  if (msgbox::ShowX11MessageBox(Owner, Text, Caption, Type, answer)) return answer;
   return AnswerWithoutDisplay(Text, Caption, Type);
 }
 

@@ -1,0 +1,704 @@
+// The message box as our own modal X dialog: a fixed-size window centred on
+// the screen with the text, an icon drawn here and one or two buttons (child
+// windows). It runs on a connection of its own, so that it never takes or
+// disturbs the events of the application's windows, and it keeps its own
+// event loop until a button, a key or the close button answers.
+#include "x11_message_box.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+#include "text.h"
+
+namespace platform::msgbox {
+
+// ---- Text ------------------------------------------------------------------------
+
+std::u16string AnsiToUcs2(const char *Text) {
+  // AnsiToUtf8 holds the one table of Windows-1252; its output has sequences
+  // of at most three bytes, which decode here without checks for longer ones.
+  const std::string utf8 = AnsiToUtf8(Text);
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char16_t c = 0;
+    if (b < 0x80) {
+      c = b;
+      i += 1;
+    } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+      c = static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
+      i += 2;
+    } else if (i + 2 < utf8.size()) {
+      c = static_cast<char16_t>(((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) |
+                                (utf8[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      c = u'?';
+      i += 1;
+    }
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+
+int CharWidth(const TTextWidth &Width, char16_t C) {
+  return Width(std::u16string_view(&C, 1));
+}
+
+int RunWidth(const TTextWidth &Width, std::u16string_view Run) {
+  int w = 0;
+  for (const char16_t c : Run)
+    w += CharWidth(Width, c);
+  return w;
+}
+
+void TrimRight(std::u16string &Line) {
+  while (!Line.empty() && Line.back() == u' ')
+    Line.pop_back();
+}
+
+// Ends the line with "..." within MaxWidth.
+void MarkCut(std::u16string &Line, int MaxWidth, const TTextWidth &Width) {
+  const std::u16string dots = u"...";
+  const int dotsWidth = RunWidth(Width, dots);
+  while (!Line.empty() && RunWidth(Width, Line) + dotsWidth > MaxWidth)
+    Line.pop_back();
+  TrimRight(Line);
+  Line += dots;
+}
+
+} // namespace
+
+std::vector<std::u16string> WrapText(const std::u16string &Text, int MaxWidth,
+                                     const TTextWidth &Width, std::size_t MaxLines) {
+  std::vector<std::u16string> lines;
+  if (MaxLines == 0) return lines;
+  const std::size_t n = Text.size();
+  const auto isBreak = [&](std::size_t At) {
+    return At < n && (Text[At] == u'\r' || Text[At] == u'\n');
+  };
+  const auto skipBreak = [&](std::size_t &At) {
+    if (!isBreak(At)) return;
+    At += (Text[At] == u'\r' && At + 1 < n && Text[At + 1] == u'\n') ? 2 : 1;
+  };
+  std::size_t pos = 0;
+  bool cut = false;
+  // One pass over the text: each step makes one line, up to the next break
+  // or as far as fits, so a long text costs time in proportion to what shows.
+  while (true) {
+    if (lines.size() == MaxLines) {
+      cut = pos < n;
+      break;
+    }
+    std::u16string line;
+    int width = 0;
+    std::size_t lastBlank = std::u16string::npos; // index in line
+    std::size_t blankPos = 0;                     // index in Text after that blank
+    while (pos < n) {
+      if (isBreak(pos)) {
+        skipBreak(pos);
+        break;
+      }
+      const char16_t c = Text[pos] == u'\t' ? u' ' : Text[pos];
+      const int cw = CharWidth(Width, c);
+      if (width + cw > MaxWidth && !line.empty()) {
+        // Wrap at the last blank when there is a word before it, otherwise
+        // break the word here; blanks and one line break at the wrap vanish.
+        if (c != u' ' && lastBlank != std::u16string::npos &&
+            line.find_first_not_of(u' ') < lastBlank) {
+          line.resize(lastBlank);
+          pos = blankPos;
+        }
+        while (pos < n && (Text[pos] == u' ' || Text[pos] == u'\t'))
+          ++pos;
+        skipBreak(pos);
+        break;
+      }
+      if (c == u' ') {
+        lastBlank = line.size();
+        blankPos = pos + 1;
+      }
+      line += c;
+      width += cw;
+      ++pos;
+    }
+    TrimRight(line);
+    lines.push_back(std::move(line));
+    if (pos >= n) break;
+  }
+  if (cut) MarkCut(lines.back(), MaxWidth, Width);
+  return lines;
+}
+
+// ---- Keys ------------------------------------------------------------------------
+
+int AnswerForKey(unsigned long KeySym, bool Shift, bool Question, int &Focus) {
+  const int buttons = Question ? 2 : 1;
+  const auto moveFocus = [&](int Step) {
+    Focus = ((Focus + Step) % buttons + buttons) % buttons;
+    return 0;
+  };
+  switch (KeySym) {
+  case XK_Return:
+  case XK_KP_Enter:
+  case XK_space: return Question ? (Focus == 0 ? IDYES : IDNO) : IDOK;
+  case XK_Escape: return Question ? IDNO : IDOK;
+  case XK_s:
+  case XK_S:
+  case XK_y:
+  case XK_Y: return Question ? IDYES : 0;
+  case XK_n:
+  case XK_N: return Question ? IDNO : 0;
+  case XK_Tab: return moveFocus(Shift ? -1 : 1);
+  case XK_ISO_Left_Tab:
+  case XK_Left:
+  case XK_Up:
+  case XK_KP_Left:
+  case XK_KP_Up: return moveFocus(-1);
+  case XK_Right:
+  case XK_Down:
+  case XK_KP_Right:
+  case XK_KP_Down: return moveFocus(1);
+  default: return 0;
+  }
+}
+
+TIconKind IconOf(std::uint32_t Type) {
+  switch (Type & 0xF0) {
+  case MB_ICONERROR: return TIconKind::Error;
+  case MB_ICONQUESTION: return TIconKind::Question;
+  case MB_ICONWARNING: return TIconKind::Warning;
+  case MB_ICONINFORMATION: return TIconKind::Information;
+  default: return TIconKind::NoIcon;
+  }
+}
+
+// ---- Layout ----------------------------------------------------------------------
+
+int MaxTextWidth(int ScreenW, bool HasIcon) {
+  const int room =
+      ScreenW * 3 / 4 - 2 * MSGBOX_MARGIN - (HasIcon ? MSGBOX_ICON + MSGBOX_MARGIN : 0);
+  return std::clamp(room, 120, 560);
+}
+
+std::size_t MaxTextLines(int ScreenH, int LineHeight) {
+  const int room = ScreenH * 3 / 4 - 3 * MSGBOX_MARGIN - MSGBOX_BUTTON_H;
+  return static_cast<std::size_t>(std::max(1, room / std::max(1, LineHeight)));
+}
+
+TLayout ComputeLayout(const TLayoutInput &Input) {
+  TLayout l;
+  const int m = MSGBOX_MARGIN;
+  int textW = 0;
+  for (const int w : Input.LineWidths)
+    textW = std::max(textW, w);
+  const int textH = static_cast<int>(Input.LineWidths.size()) * Input.LineHeight;
+  const int iconW = Input.HasIcon ? MSGBOX_ICON : 0;
+  const int contentH = std::max(textH, iconW);
+
+  const int buttonH = std::max(MSGBOX_BUTTON_H, Input.LineHeight + 10);
+  int buttonsW = 0;
+  std::vector<int> widths;
+  for (const int tw : Input.ButtonTextWidths) {
+    widths.push_back(std::max(MSGBOX_BUTTON_W, tw + 24));
+    buttonsW += widths.back();
+  }
+  if (!widths.empty()) buttonsW += MSGBOX_BUTTON_GAP * static_cast<int>(widths.size() - 1);
+
+  const int textLeft = m + (Input.HasIcon ? iconW + m : 0);
+  l.W = std::max({textLeft + textW + m, 2 * m + buttonsW, 180});
+  l.H = m + contentH + m + buttonH + m;
+  l.X = std::max(0, (Input.ScreenW - l.W) / 2);
+  l.Y = std::max(0, (Input.ScreenH - l.H) / 2);
+  if (Input.HasIcon) l.Icon = {m, m + (contentH - iconW) / 2, iconW, iconW};
+  l.TextX = textLeft;
+  l.TextY = m + (contentH - textH) / 2;
+  int x = (l.W - buttonsW) / 2;
+  for (const int w : widths) {
+    l.Buttons.push_back({x, l.H - m - buttonH, w, buttonH});
+    x += w + MSGBOX_BUTTON_GAP;
+  }
+  return l;
+}
+
+// ---- The dialog ----------------------------------------------------------------------
+
+namespace {
+
+// Xlib keeps one error handler for the process. While a dialog is up ours is
+// installed: it swallows the errors of the dialog's connection (a window
+// destroyed behind our back, a focus request the server refuses) and passes
+// those of every other connection on to the handler that was there before.
+Display *DialogDisplay = nullptr;
+XErrorHandler PreviousHandler = nullptr;
+
+int DialogErrorHandler(Display *D, XErrorEvent *Event) {
+  if (D == DialogDisplay) return 0;
+  return PreviousHandler != nullptr ? PreviousHandler(D, Event) : 0;
+}
+
+struct TDialog {
+  Display *D = nullptr;
+  int Screen = 0;
+  Window Root = 0;
+  Window Win = 0;
+  bool WinGone = false;
+  std::vector<Window> ButtonWins;
+  GC Gc = nullptr;
+  XFontStruct *Font = nullptr;
+  bool Unicode = false;
+  unsigned long Face = 0, Highlight = 0, Shadow = 0, Dark = 0, Ink = 0, Paper = 0;
+  unsigned long Red = 0, Blue = 0, Yellow = 0;
+  Atom WmProtocols = 0, WmDelete = 0;
+
+  bool Question = false;
+  TIconKind Icon = TIconKind::NoIcon;
+  std::vector<std::u16string> Lines;
+  std::vector<std::u16string> Labels;
+  TLayout Layout;
+  int Focus = 0;    // the default button is the first
+  int Pressed = -1; // the button held down with the mouse
+  bool Armed = false;
+
+  int Width(std::u16string_view Run) const {
+    if (Unicode) {
+      std::vector<XChar2b> chars = ToChar2b(Run);
+      return XTextWidth16(Font, chars.data(), static_cast<int>(chars.size()));
+    }
+    const std::string latin = ToLatin1(Run);
+    return XTextWidth(Font, latin.data(), static_cast<int>(latin.size()));
+  }
+
+  static std::vector<XChar2b> ToChar2b(std::u16string_view Run) {
+    std::vector<XChar2b> chars(Run.size());
+    for (std::size_t i = 0; i < Run.size(); ++i) {
+      chars[i].byte1 = static_cast<unsigned char>(Run[i] >> 8);
+      chars[i].byte2 = static_cast<unsigned char>(Run[i] & 0xFF);
+    }
+    return chars;
+  }
+
+  static std::string ToLatin1(std::u16string_view Run) {
+    std::string out;
+    for (const char16_t c : Run)
+      out += c <= 0xFF ? static_cast<char>(c) : '?';
+    return out;
+  }
+
+  void DrawText(Drawable Where, int X, int Baseline, const std::u16string &Run) const {
+    if (Unicode) {
+      std::vector<XChar2b> chars = ToChar2b(Run);
+      XDrawString16(D, Where, Gc, X, Baseline, chars.data(), static_cast<int>(chars.size()));
+    } else {
+      const std::string latin = ToLatin1(Run);
+      XDrawString(D, Where, Gc, X, Baseline, latin.data(), static_cast<int>(latin.size()));
+    }
+  }
+
+  unsigned long Colour(std::uint32_t Rgb, unsigned long Fallback) const {
+    XColor c{};
+    c.red = static_cast<unsigned short>(((Rgb >> 16) & 0xFF) * 257);
+    c.green = static_cast<unsigned short>(((Rgb >> 8) & 0xFF) * 257);
+    c.blue = static_cast<unsigned short>((Rgb & 0xFF) * 257);
+    c.flags = DoRed | DoGreen | DoBlue;
+    if (XAllocColor(D, DefaultColormap(D, Screen), &c) == 0) return Fallback;
+    return c.pixel;
+  }
+
+  int LineHeight() const { return Font->ascent + Font->descent; }
+};
+
+void SetUtf8Property(TDialog &Box, Window Win, const char *Name, const std::string &Value) {
+  XChangeProperty(Box.D, Win, XInternAtom(Box.D, Name, False),
+                  XInternAtom(Box.D, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(Value.data()),
+                  static_cast<int>(Value.size()));
+}
+
+void SetLatin1Property(TDialog &Box, Window Win, Atom Property, const std::u16string &Value) {
+  const std::string latin = TDialog::ToLatin1(Value);
+  XChangeProperty(Box.D, Win, Property, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(latin.data()),
+                  static_cast<int>(latin.size()));
+}
+
+void SetAtomProperty(TDialog &Box, const char *Name, const char *Value) {
+  Atom value = XInternAtom(Box.D, Value, False);
+  XChangeProperty(Box.D, Box.Win, XInternAtom(Box.D, Name, False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char *>(&value), 1);
+}
+
+bool LoadFont(TDialog &Box) {
+  Box.Font = XLoadQueryFont(Box.D, MSGBOX_FONT);
+  Box.Unicode = Box.Font != nullptr;
+  if (Box.Font == nullptr) Box.Font = XLoadQueryFont(Box.D, MSGBOX_FALLBACK_FONT);
+  return Box.Font != nullptr;
+}
+
+void Prepare(TDialog &Box, const char *Text, const char *Caption, std::uint32_t Type) {
+  Box.Question = IsQuestion(Type);
+  Box.Icon = IconOf(Type);
+  const int screenW = DisplayWidth(Box.D, Box.Screen);
+  const int screenH = DisplayHeight(Box.D, Box.Screen);
+  const auto width = [&Box](std::u16string_view Run) { return Box.Width(Run); };
+  const bool hasIcon = Box.Icon != TIconKind::NoIcon;
+  Box.Lines = WrapText(AnsiToUcs2(Text), MaxTextWidth(screenW, hasIcon), width,
+                       MaxTextLines(screenH, Box.LineHeight()));
+  if (Box.Question) {
+    Box.Labels = {AnsiToUcs2(MSGBOX_YES), AnsiToUcs2(MSGBOX_NO)};
+  } else {
+    Box.Labels = {AnsiToUcs2(MSGBOX_OK)};
+  }
+  TLayoutInput input;
+  for (const auto &line : Box.Lines)
+    input.LineWidths.push_back(Box.Width(line));
+  input.LineHeight = Box.LineHeight();
+  for (const auto &label : Box.Labels)
+    input.ButtonTextWidths.push_back(Box.Width(label));
+  input.HasIcon = hasIcon;
+  input.ScreenW = screenW;
+  input.ScreenH = screenH;
+  Box.Layout = ComputeLayout(input);
+  (void)Caption;
+}
+
+void CreateWindows(TDialog &Box, Window Owner, const char *Caption) {
+  const TLayout &l = Box.Layout;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = Box.Face;
+  attributes.border_pixel = Box.Dark;
+  attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
+  Box.Win = XCreateWindow(Box.D, Box.Root, l.X, l.Y, static_cast<unsigned>(l.W),
+                          static_cast<unsigned>(l.H), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+
+  // Title: UTF-8 for EWMH window managers, Latin-1 in the classic property.
+  const std::u16string caption = AnsiToUcs2(Caption);
+  SetLatin1Property(Box, Box.Win, XA_WM_NAME, caption);
+  SetLatin1Property(Box, Box.Win, XA_WM_ICON_NAME, caption);
+  SetUtf8Property(Box, Box.Win, "_NET_WM_NAME", AnsiToUtf8(Caption));
+  SetUtf8Property(Box, Box.Win, "_NET_WM_ICON_NAME", AnsiToUtf8(Caption));
+
+  XClassHint classHint{};
+  char resName[] = "messagebox";
+  char resClass[] = "MessageBox";
+  classHint.res_name = resName;
+  classHint.res_class = resClass;
+  XSetClassHint(Box.D, Box.Win, &classHint);
+
+  // A fixed size: the minimum and the maximum are the size itself.
+  XSizeHints *size = XAllocSizeHints();
+  if (size != nullptr) {
+    size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+    size->x = l.X;
+    size->y = l.Y;
+    size->width = size->min_width = size->max_width = l.W;
+    size->height = size->min_height = size->max_height = l.H;
+    XSetWMNormalHints(Box.D, Box.Win, size);
+    XFree(size);
+  }
+  XWMHints *hints = XAllocWMHints();
+  if (hints != nullptr) {
+    hints->flags = InputHint | StateHint;
+    hints->input = True;
+    hints->initial_state = NormalState;
+    XSetWMHints(Box.D, Box.Win, hints);
+    XFree(hints);
+  }
+  // Without an owner the box belongs to the whole application (transient for
+  // the root window, as the window-manager conventions read it).
+  XSetTransientForHint(Box.D, Box.Win, Owner != 0 ? Owner : Box.Root);
+  SetAtomProperty(Box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
+  SetAtomProperty(Box, "_NET_WM_STATE", "_NET_WM_STATE_MODAL");
+  long pid = static_cast<long>(::getpid());
+  XChangeProperty(Box.D, Box.Win, XInternAtom(Box.D, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char *>(&pid), 1);
+
+  Box.WmProtocols = XInternAtom(Box.D, "WM_PROTOCOLS", False);
+  Box.WmDelete = XInternAtom(Box.D, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(Box.D, Box.Win, &Box.WmDelete, 1);
+
+  XSetWindowAttributes buttonAttributes{};
+  buttonAttributes.background_pixel = Box.Face;
+  buttonAttributes.event_mask =
+      ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
+  for (std::size_t i = 0; i < l.Buttons.size(); ++i) {
+    const TBox &b = l.Buttons[i];
+    const Window button = XCreateWindow(
+        Box.D, Box.Win, b.X, b.Y, static_cast<unsigned>(b.W), static_cast<unsigned>(b.H), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &buttonAttributes);
+    SetLatin1Property(Box, button, XA_WM_NAME, Box.Labels[i]);
+    Box.ButtonWins.push_back(button);
+  }
+  XMapSubwindows(Box.D, Box.Win);
+}
+
+void Line(TDialog &Box, Drawable Where, unsigned long Pixel, int X1, int Y1, int X2, int Y2) {
+  XSetForeground(Box.D, Box.Gc, Pixel);
+  XDrawLine(Box.D, Where, Box.Gc, X1, Y1, X2, Y2);
+}
+
+void DrawIcon(TDialog &Box) {
+  const TBox &r = Box.Layout.Icon;
+  Display *d = Box.D;
+  const Window w = Box.Win;
+  GC gc = Box.Gc;
+  const int cx = r.X + r.W / 2;
+  const int cy = r.Y + r.H / 2;
+  const auto disc = [&](unsigned long Pixel) {
+    XSetForeground(d, gc, Pixel);
+    XFillArc(d, w, gc, r.X, r.Y, static_cast<unsigned>(r.W), static_cast<unsigned>(r.H), 0,
+             360 * 64);
+    XSetForeground(d, gc, Box.Dark);
+    XDrawArc(d, w, gc, r.X, r.Y, static_cast<unsigned>(r.W - 1), static_cast<unsigned>(r.H - 1), 0,
+             360 * 64);
+  };
+  switch (Box.Icon) {
+  case TIconKind::NoIcon: return;
+  case TIconKind::Error:
+    disc(Box.Red);
+    XSetForeground(d, gc, Box.Paper);
+    XSetLineAttributes(d, gc, 4, LineSolid, CapRound, JoinRound);
+    XDrawLine(d, w, gc, cx - 7, cy - 7, cx + 7, cy + 7);
+    XDrawLine(d, w, gc, cx - 7, cy + 7, cx + 7, cy - 7);
+    break;
+  case TIconKind::Question:
+    disc(Box.Blue);
+    XSetForeground(d, gc, Box.Paper);
+    XSetLineAttributes(d, gc, 3, LineSolid, CapRound, JoinRound);
+    // The hook of the question mark: an arc over the top, then the stem.
+    XDrawArc(d, w, gc, cx - 6, cy - 11, 12, 11, -90 * 64, 270 * 64);
+    XDrawLine(d, w, gc, cx, cy, cx, cy + 3);
+    XFillArc(d, w, gc, cx - 2, cy + 6, 5, 5, 0, 360 * 64);
+    break;
+  case TIconKind::Warning: {
+    XPoint triangle[3] = {{static_cast<short>(cx), static_cast<short>(r.Y)},
+                          {static_cast<short>(r.X + r.W - 1), static_cast<short>(r.Y + r.H - 2)},
+                          {static_cast<short>(r.X), static_cast<short>(r.Y + r.H - 2)}};
+    XSetForeground(d, gc, Box.Yellow);
+    XFillPolygon(d, w, gc, triangle, 3, Convex, CoordModeOrigin);
+    XSetForeground(d, gc, Box.Dark);
+    XDrawLines(d, w, gc, triangle, 3, CoordModeOrigin);
+    XDrawLine(d, w, gc, triangle[2].x, triangle[2].y, triangle[0].x, triangle[0].y);
+    XFillRectangle(d, w, gc, cx - 2, r.Y + 10, 4, 11);
+    XFillRectangle(d, w, gc, cx - 2, r.Y + 24, 4, 4);
+    break;
+  }
+  case TIconKind::Information:
+    disc(Box.Blue);
+    XSetForeground(d, gc, Box.Paper);
+    XFillRectangle(d, w, gc, cx - 2, cy - 3, 4, 12);
+    XFillRectangle(d, w, gc, cx - 2, cy - 10, 4, 4);
+    break;
+  }
+  XSetLineAttributes(d, gc, 0, LineSolid, CapButt, JoinMiter);
+}
+
+void DrawMain(TDialog &Box) {
+  DrawIcon(Box);
+  XSetForeground(Box.D, Box.Gc, Box.Ink);
+  int baseline = Box.Layout.TextY + Box.Font->ascent;
+  for (const auto &line : Box.Lines) {
+    Box.DrawText(Box.Win, Box.Layout.TextX, baseline, line);
+    baseline += Box.LineHeight();
+  }
+}
+
+void DrawButton(TDialog &Box, std::size_t Index) {
+  const Window w = Box.ButtonWins[Index];
+  const TBox &b = Box.Layout.Buttons[Index];
+  const int right = b.W - 1;
+  const int bottom = b.H - 1;
+  const bool down = Box.Pressed == static_cast<int>(Index) && Box.Armed;
+  const bool focused = Box.Focus == static_cast<int>(Index);
+  XClearWindow(Box.D, w);
+  // The focused button is the default one: Enter answers it. It has a black
+  // frame around its bevel, as the default button of a dialog has.
+  const int inset = focused ? 1 : 0;
+  if (focused) {
+    XSetForeground(Box.D, Box.Gc, Box.Dark);
+    XDrawRectangle(Box.D, w, Box.Gc, 0, 0, static_cast<unsigned>(right),
+                   static_cast<unsigned>(bottom));
+  }
+  const int l = inset, t = inset, r = right - inset, btm = bottom - inset;
+  if (down) {
+    XSetForeground(Box.D, Box.Gc, Box.Shadow);
+    XDrawRectangle(Box.D, w, Box.Gc, l, t, static_cast<unsigned>(r - l),
+                   static_cast<unsigned>(btm - t));
+  } else {
+    Line(Box, w, Box.Highlight, l, t, r - 1, t);
+    Line(Box, w, Box.Highlight, l, t, l, btm - 1);
+    Line(Box, w, Box.Dark, l, btm, r, btm);
+    Line(Box, w, Box.Dark, r, t, r, btm);
+    Line(Box, w, Box.Shadow, l + 1, btm - 1, r - 1, btm - 1);
+    Line(Box, w, Box.Shadow, r - 1, t + 1, r - 1, btm - 1);
+  }
+  const std::u16string &label = Box.Labels[Index];
+  const int shift = down ? 1 : 0;
+  const int x = (b.W - Box.Width(label)) / 2 + shift;
+  const int y = (b.H + Box.Font->ascent - Box.Font->descent) / 2 + shift;
+  XSetForeground(Box.D, Box.Gc, Box.Ink);
+  Box.DrawText(w, x, y, label);
+  if (focused) {
+    // The focus mark: a dotted rectangle inside the bevel.
+    XSetLineAttributes(Box.D, Box.Gc, 1, LineOnOffDash, CapButt, JoinMiter);
+    const char dots[2] = {1, 1};
+    XSetDashes(Box.D, Box.Gc, 0, dots, 2);
+    XDrawRectangle(Box.D, w, Box.Gc, 4, 4, static_cast<unsigned>(b.W - 9),
+                   static_cast<unsigned>(b.H - 9));
+    XSetLineAttributes(Box.D, Box.Gc, 0, LineSolid, CapButt, JoinMiter);
+  }
+}
+
+void DrawButtons(TDialog &Box) {
+  for (std::size_t i = 0; i < Box.ButtonWins.size(); ++i)
+    DrawButton(Box, i);
+}
+
+int ButtonIndex(const TDialog &Box, Window W) {
+  for (std::size_t i = 0; i < Box.ButtonWins.size(); ++i)
+    if (Box.ButtonWins[i] == W) return static_cast<int>(i);
+  return -1;
+}
+
+int ButtonAnswer(const TDialog &Box, int Index) {
+  if (!Box.Question) return IDOK;
+  return Index == 0 ? IDYES : IDNO;
+}
+
+// One event; returns the answer, or 0 while the box stays open.
+int HandleEvent(TDialog &Box, XEvent &Event) {
+  switch (Event.type) {
+  case MapNotify:
+    // No window manager may be there to give the focus (Xvfb has none), so
+    // the box takes it itself once it is visible.
+    if (Event.xmap.window == Box.Win) XSetInputFocus(Box.D, Box.Win, RevertToParent, CurrentTime);
+    return 0;
+  case Expose:
+    if (Event.xexpose.count != 0) return 0;
+    if (Event.xexpose.window == Box.Win) {
+      DrawMain(Box);
+    } else if (const int i = ButtonIndex(Box, Event.xexpose.window); i >= 0) {
+      DrawButton(Box, static_cast<std::size_t>(i));
+    }
+    return 0;
+  case KeyPress: {
+    const KeySym key = XLookupKeysym(&Event.xkey, 0);
+    const int before = Box.Focus;
+    const int answer =
+        AnswerForKey(key, (Event.xkey.state & ShiftMask) != 0, Box.Question, Box.Focus);
+    if (Box.Focus != before) DrawButtons(Box);
+    return answer;
+  }
+  case ButtonPress: {
+    const int i = ButtonIndex(Box, Event.xbutton.window);
+    if (Event.xbutton.button != Button1 || i < 0) return 0;
+    Box.Pressed = i;
+    Box.Armed = true;
+    Box.Focus = i;
+    DrawButtons(Box);
+    return 0;
+  }
+  case ButtonRelease: {
+    if (Event.xbutton.button != Button1 || Box.Pressed < 0) return 0;
+    const int i = Box.Pressed;
+    const TBox &b = Box.Layout.Buttons[static_cast<std::size_t>(i)];
+    const bool inside = Event.xbutton.window == Box.ButtonWins[static_cast<std::size_t>(i)] &&
+                        Event.xbutton.x >= 0 && Event.xbutton.y >= 0 && Event.xbutton.x < b.W &&
+                        Event.xbutton.y < b.H;
+    Box.Pressed = -1;
+    Box.Armed = false;
+    DrawButtons(Box);
+    return inside ? ButtonAnswer(Box, i) : 0;
+  }
+  case EnterNotify:
+  case LeaveNotify:
+    if (Box.Pressed >= 0 && ButtonIndex(Box, Event.xcrossing.window) == Box.Pressed) {
+      Box.Armed = Event.type == EnterNotify;
+      DrawButton(Box, static_cast<std::size_t>(Box.Pressed));
+    }
+    return 0;
+  case ClientMessage:
+    if (Event.xclient.message_type == Box.WmProtocols &&
+        static_cast<Atom>(Event.xclient.data.l[0]) == Box.WmDelete)
+      return AnswerForClose(Box.Question);
+    return 0;
+  case DestroyNotify:
+    // Someone else destroyed the box: it counts as closed.
+    if (Event.xdestroywindow.window != Box.Win) return 0;
+    Box.WinGone = true;
+    return AnswerForClose(Box.Question);
+  default: return 0;
+  }
+}
+
+Window OwnerWindow(THandle /*Owner*/) {
+  return 0;
+}
+
+} // namespace
+
+bool ShowX11MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
+                       int &Answer) {
+  TDialog box;
+  box.D = XOpenDisplay(nullptr);
+  if (box.D == nullptr) return false;
+  if (!LoadFont(box)) {
+    XCloseDisplay(box.D);
+    return false;
+  }
+  Display *const previousDisplay = DialogDisplay;
+  DialogDisplay = box.D;
+  const XErrorHandler previous = XSetErrorHandler(DialogErrorHandler);
+  if (previous != DialogErrorHandler) PreviousHandler = previous;
+
+  box.Screen = DefaultScreen(box.D);
+  box.Root = RootWindow(box.D, box.Screen);
+  const unsigned long black = BlackPixel(box.D, box.Screen);
+  const unsigned long white = WhitePixel(box.D, box.Screen);
+  box.Face = box.Colour(0xE4E2DE, white);
+  box.Highlight = box.Colour(0xFFFFFF, white);
+  box.Shadow = box.Colour(0x9A9894, black);
+  box.Dark = box.Colour(0x404040, black);
+  box.Ink = box.Colour(MSGBOX_TEXT_RGB, black);
+  box.Paper = white;
+  box.Red = box.Colour(0xD03028, black);
+  box.Blue = box.Colour(0x2C5AA8, black);
+  box.Yellow = box.Colour(0xF2C230, black);
+
+  Prepare(box, Text, Caption, Type);
+  CreateWindows(box, OwnerWindow(Owner), Caption);
+  XGCValues values{};
+  values.font = box.Font->fid;
+  values.foreground = box.Ink;
+  values.background = box.Face;
+  box.Gc = XCreateGC(box.D, box.Win, GCFont | GCForeground | GCBackground, &values);
+  XMapRaised(box.D, box.Win);
+
+  int answer = 0;
+  while (answer == 0) {
+    XEvent event;
+    XNextEvent(box.D, &event);
+    answer = HandleEvent(box, event);
+  }
+
+  XFreeGC(box.D, box.Gc);
+  XFreeFont(box.D, box.Font);
+  if (!box.WinGone) XDestroyWindow(box.D, box.Win);
+  XSync(box.D, False);
+  XCloseDisplay(box.D);
+  DialogDisplay = previousDisplay;
+  if (previousDisplay == nullptr) XSetErrorHandler(PreviousHandler);
+  Answer = answer;
+  return true;
+}
+
+} // namespace platform::msgbox
