@@ -1,0 +1,228 @@
+// The thread's message queue, message delivery and the default window handling.
+#include <algorithm>
+
+#include "core.h"
+#include "x11_backend.h"
+
+namespace platform {
+
+namespace core {
+
+namespace {
+
+struct TQueue {
+  std::deque<TMsg> Messages; // posted and input messages, oldest first
+  bool QuitPosted = false;
+  int QuitCode = 0;
+  THandle Capture = 0;
+};
+
+TQueue &Queue() {
+  static TQueue queue;
+  return queue;
+}
+
+bool IsInput(std::uint32_t Message) {
+  return (Message >= WM_KEYDOWN && Message <= WM_CHAR) ||
+         (Message >= WM_MOUSEMOVE && Message <= WM_MOUSEWHEEL);
+}
+
+bool Matches(const TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max) {
+  if (Window != 0 && Msg.Window != Window) return false;
+  if (Min == 0 && Max == 0) return true;
+  return Msg.Message >= Min && Msg.Message <= Max;
+}
+
+// A paint message for the first visible window that needs one; paint comes
+// only when nothing else waits.
+bool FindPaint(TMsg &Msg, THandle Window) {
+  for (THandle handle = Window; handle != 0;) {
+    TWindowRecord *record = FindWindow(handle);
+    if (record != nullptr && record->NeedsPaint && record->Visible) {
+      Msg = TMsg{handle, WM_PAINT, 0, 0, 0, {}};
+      return true;
+    }
+    break;
+  }
+  if (Window != 0) return false;
+  TWindowRecord *found = nullptr;
+  ForEachWindow([&](TWindowRecord &record) {
+    if (found == nullptr && record.NeedsPaint && record.Visible) found = &record;
+  });
+  if (found == nullptr) return false;
+  Msg = TMsg{found->Handle, WM_PAINT, 0, 0, 0, {}};
+  return true;
+}
+
+} // namespace
+
+void PostInput(const TMsg &Msg) {
+  auto &messages = Queue().Messages;
+  if (Msg.Message == WM_MOUSEMOVE) {
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+      if (it->Window != Msg.Window) continue;
+      if (it->Message == WM_MOUSEMOVE) {
+        *it = Msg; // the newest position replaces the waiting one in its place
+        return;
+      }
+      if (IsInput(it->Message)) break;
+    }
+  }
+  messages.push_back(Msg);
+}
+
+void DropMessagesFor(THandle Window) {
+  auto &messages = Queue().Messages;
+  messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                [Window](const TMsg &m) { return m.Window == Window; }),
+                 messages.end());
+}
+
+std::size_t WaitingCount() { return Queue().Messages.size(); }
+
+void ResetQueueForTesting() { Queue() = TQueue{}; }
+
+} // namespace core
+
+using core::FindWindow;
+using core::TWindowRecord;
+
+bool PeekMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max,
+                 std::uint32_t Remove) {
+  x11::PumpEvents();
+  auto &queue = core::Queue();
+  auto &messages = queue.Messages;
+  const auto it = std::find_if(messages.begin(), messages.end(), [&](const TMsg &m) {
+    return core::Matches(m, Window, Min, Max);
+  });
+  if (it != messages.end()) {
+    Msg = *it;
+    if ((Remove & PM_REMOVE) != 0) messages.erase(it);
+    return true;
+  }
+  if (queue.QuitPosted && Window == 0) {
+    Msg = TMsg{0, WM_QUIT, static_cast<TWParam>(queue.QuitCode), 0, 0, {}};
+    if ((Remove & PM_REMOVE) != 0) queue.QuitPosted = false;
+    return true;
+  }
+  if ((Min == 0 && Max == 0) || (Min <= WM_PAINT && WM_PAINT <= Max))
+    if (core::FindPaint(Msg, Window)) return true; // stays until the window is validated
+  return false;
+}
+
+bool GetMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max) {
+  while (!PeekMessage(Msg, Window, Min, Max, PM_REMOVE)) {
+    if (x11::Connection() == nullptr) {
+      // Nothing can ever arrive: answer as the end of the program would.
+      Msg = TMsg{0, WM_QUIT, 0, 0, 0, {}};
+      return false;
+    }
+    x11::WaitForEvent();
+  }
+  return Msg.Message != WM_QUIT;
+}
+
+bool TranslateMessage(const TMsg &Msg) {
+  if (Msg.Message != WM_KEYDOWN) return false;
+  // The X backend stores the key's character (Windows-1252) above bit 32 of
+  // lParam; 0 means the key gives no character.
+  const auto character = static_cast<std::uint32_t>((static_cast<std::uint64_t>(Msg.LParam) >> 32) & 0xFF);
+  if (character == 0) return false;
+  core::PostInput(TMsg{Msg.Window, WM_CHAR, character, Msg.LParam & 0xFFFFFFFF, Msg.Time, Msg.Pt});
+  return true;
+}
+
+TLResult DispatchMessage(const TMsg &Msg) {
+  TWindowRecord *window = FindWindow(Msg.Window);
+  if (window == nullptr || window->Proc == nullptr) return 0;
+  return window->Proc(Msg.Window, Msg.Message, Msg.WParam, Msg.LParam);
+}
+
+TLResult SendMessage(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr || window->Proc == nullptr) return 0;
+  return window->Proc(Window, Message, WParam, LParam);
+}
+
+bool PostMessage(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam) {
+  if (Window != 0 && FindWindow(Window) == nullptr) return false;
+  core::Queue().Messages.push_back(TMsg{Window, Message, WParam, LParam, 0, {}});
+  return true;
+}
+
+void PostQuitMessage(int ExitCode) {
+  core::Queue().QuitPosted = true;
+  core::Queue().QuitCode = ExitCode;
+}
+
+TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam /*WParam*/, TLParam LParam) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return 0;
+  switch (Message) {
+  case WM_CLOSE:
+    DestroyWindow(Window);
+    return 0;
+  case WM_PAINT:
+    window->NeedsPaint = false;
+    return 0;
+  case WM_RBUTTONUP: {
+    // The context menu is asked for at the pointer, in screen coordinates.
+    TRect rect;
+    GetWindowRect(Window, rect);
+    const auto x = static_cast<std::int16_t>(LParam & 0xFFFF) + rect.Left;
+    const auto y = static_cast<std::int16_t>((LParam >> 16) & 0xFFFF) + rect.Top;
+    const TLParam at = static_cast<TLParam>(static_cast<std::uint32_t>(
+        (static_cast<std::uint32_t>(y) & 0xFFFF) << 16 | (static_cast<std::uint32_t>(x) & 0xFFFF)));
+    SendMessage(Window, WM_CONTEXTMENU, Window, at);
+    return 0;
+  }
+  case WM_SYSCOMMAND:
+    return 0;
+  default:
+    return 0;
+  }
+}
+
+// ---- Pointer -----------------------------------------------------------------------------
+
+THandle SetCapture(THandle Window) {
+  const THandle previous = core::Queue().Capture;
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return previous;
+  core::Queue().Capture = Window;
+  x11::GrabPointer(*window);
+  return previous;
+}
+
+bool ReleaseCapture() {
+  core::Queue().Capture = 0;
+  x11::UngrabPointer();
+  return true;
+}
+
+THandle GetCapture() {
+  const THandle capture = core::Queue().Capture;
+  return FindWindow(capture) != nullptr ? capture : 0;
+}
+
+bool GetCursorPos(TPoint &Point) { return x11::QueryPointer(Point); }
+
+bool SetCursorPos(std::int32_t X, std::int32_t Y) { return x11::WarpPointer(X, Y); }
+
+THandle GetForegroundWindow() { return x11::FocusWindow(); }
+
+// ---- Painting ------------------------------------------------------------------------------
+
+THandle BeginPaint(THandle Window, TPaintStruct &Paint) {
+  TWindowRecord *window = FindWindow(Window);
+  Paint = TPaintStruct{};
+  if (window == nullptr) return 0;
+  window->NeedsPaint = false;
+  GetClientRect(Window, Paint.Paint);
+  Paint.DC = GetDC(Window);
+  return Paint.DC;
+}
+
+bool EndPaint(THandle Window, const TPaintStruct & /*Paint*/) { return FindWindow(Window) != nullptr; }
+
+} // namespace platform

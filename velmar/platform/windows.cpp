@@ -1,0 +1,385 @@
+// Window classes, windows and the object table of the platform core.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "core.h"
+#include "x11_backend.h"
+
+namespace platform {
+
+namespace core {
+
+namespace {
+
+struct TState {
+  std::map<std::string, TClassRecord> Classes;
+  std::map<THandle, std::unique_ptr<TWindowRecord>> Windows;
+  std::unordered_map<THandle, TObject> Objects;
+  std::map<int, THandle> SystemCursors, SystemIcons, SysColorBrushes, StockObjects;
+  std::uint16_t NextAtom = 0xC000;
+  THandle NextHandle = 0x100;
+  bool WithoutDisplay = false;
+};
+
+TState &State() {
+  static TState state;
+  return state;
+}
+
+// Handles of every kind come from one counter, so a handle is never reused and
+// a stale one can never reach a newer window.
+THandle NextHandle() { return State().NextHandle += 4; }
+
+} // namespace
+
+TWindowRecord *FindAnyWindow(THandle Window) {
+  auto &windows = State().Windows;
+  const auto it = windows.find(Window);
+  return it == windows.end() ? nullptr : it->second.get();
+}
+
+TWindowRecord *FindWindow(THandle Window) {
+  TWindowRecord *record = FindAnyWindow(Window);
+  return record != nullptr && !record->Destroyed ? record : nullptr;
+}
+
+TWindowRecord *FindByNative(unsigned long Native) {
+  if (Native == 0) return nullptr;
+  for (auto &[handle, record] : State().Windows)
+    if (record->Native == Native && !record->Destroyed) return record.get();
+  return nullptr;
+}
+
+void ForEachWindow(const std::function<void(TWindowRecord &)> &Visit) {
+  for (auto &[handle, record] : State().Windows)
+    if (!record->Destroyed) Visit(*record);
+}
+
+TWindowRecord *TopLevelOf(TWindowRecord *Window) {
+  while (Window != nullptr && Window->Parent != 0) {
+    TWindowRecord *parent = FindWindow(Window->Parent);
+    if (parent == nullptr) break;
+    Window = parent;
+  }
+  return Window;
+}
+
+TObject *FindObject(THandle Object) {
+  auto &objects = State().Objects;
+  const auto it = objects.find(Object);
+  return it == objects.end() ? nullptr : &it->second;
+}
+
+THandle NewObject(TObject Object) {
+  const THandle handle = NextHandle();
+  State().Objects.emplace(handle, std::move(Object));
+  return handle;
+}
+
+const TClassRecord *FindClass(const std::string &Name) {
+  const auto &classes = State().Classes;
+  const auto it = classes.find(Name);
+  return it == classes.end() ? nullptr : &it->second;
+}
+
+void AllowWindowsWithoutDisplay(bool Allow) { State().WithoutDisplay = Allow; }
+
+void ResetForTesting() {
+  for (auto &[handle, record] : State().Windows)
+    if (!record->Destroyed) x11::DestroyNative(*record);
+  const bool without = State().WithoutDisplay;
+  State() = TState{};
+  ResetQueueForTesting();
+  State().WithoutDisplay = without;
+}
+
+namespace {
+
+bool WithoutDisplayAllowed() { return State().WithoutDisplay; }
+
+THandle SharedObject(std::map<int, THandle> &Cache, int Key, TObject Object) {
+  const auto it = Cache.find(Key);
+  if (it != Cache.end()) return it->second;
+  const THandle handle = NewObject(std::move(Object));
+  Cache.emplace(Key, handle);
+  return handle;
+}
+
+bool KnownSystemCursor(int Id) {
+  switch (Id) {
+  case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_UPARROW:
+  case IDC_SIZE: case IDC_SIZENWSE: case IDC_SIZENESW: case IDC_SIZEWE: case IDC_SIZENS:
+  case IDC_SIZEALL: case IDC_NO: case IDC_HAND: case IDC_APPSTARTING: case IDC_HELP:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void DetachFromParent(TWindowRecord &Window) {
+  if (TWindowRecord *parent = FindAnyWindow(Window.Parent)) {
+    auto &children = parent->Children;
+    children.erase(std::remove(children.begin(), children.end(), Window.Handle), children.end());
+  }
+}
+
+// Sends WM_DESTROY to the window and then to each descendant, then marks them
+// all dead; the X side is destroyed with the top of the tree.
+void DestroyTree(TWindowRecord &Window) {
+  if (GetCapture() == Window.Handle) ReleaseCapture();
+  if (Window.Proc != nullptr) Window.Proc(Window.Handle, WM_DESTROY, 0, 0);
+  const std::vector<THandle> children = Window.Children;
+  for (THandle child : children)
+    if (TWindowRecord *record = FindWindow(child)) DestroyTree(*record);
+  Window.Destroyed = true;
+  Window.Visible = false;
+  DropMessagesFor(Window.Handle);
+}
+
+} // namespace
+
+} // namespace core
+
+using core::FindWindow;
+using core::TWindowRecord;
+
+// ---- Classes ------------------------------------------------------------------
+
+std::uint16_t RegisterClassEx(const TWndClassEx &Class) {
+  if (Class.ClassName == nullptr || Class.ClassName[0] == '\0' || Class.WndProc == nullptr) return 0;
+  auto &classes = core::State().Classes;
+  if (classes.count(Class.ClassName) != 0) return 0;
+  core::TClassRecord record;
+  record.Name = Class.ClassName;
+  record.MenuName = Class.MenuName != nullptr ? Class.MenuName : "";
+  record.Class = Class;
+  record.Atom = core::State().NextAtom++;
+  auto &stored = classes.emplace(record.Name, std::move(record)).first->second;
+  stored.Class.ClassName = stored.Name.c_str();
+  stored.Class.MenuName = Class.MenuName != nullptr ? stored.MenuName.c_str() : nullptr;
+  return stored.Atom;
+}
+
+std::uint16_t RegisterClass(const TWndClass &Class) {
+  TWndClassEx ex;
+  ex.Size = 48;
+  ex.Style = Class.Style;
+  ex.WndProc = Class.WndProc;
+  ex.ClsExtra = Class.ClsExtra;
+  ex.WndExtra = Class.WndExtra;
+  ex.Instance = Class.Instance;
+  ex.Icon = Class.Icon;
+  ex.Cursor = Class.Cursor;
+  ex.Background = Class.Background;
+  ex.MenuName = Class.MenuName;
+  ex.ClassName = Class.ClassName;
+  return RegisterClassEx(ex);
+}
+
+bool GetClassInfoEx(THandle /*Instance*/, const char *ClassName, TWndClassEx &Class) {
+  if (ClassName == nullptr) return false;
+  const core::TClassRecord *record = core::FindClass(ClassName);
+  if (record == nullptr) return false;
+  Class = record->Class;
+  return true;
+}
+
+THandle GetModuleInstance() { return 0x400000; }
+
+// ---- Cursors, icons, brushes -----------------------------------------------------
+
+THandle LoadCursor(THandle /*Instance*/, int Id) {
+  if (!core::KnownSystemCursor(Id)) return 0;
+  core::TObject cursor{core::TObjectKind::Cursor};
+  cursor.SystemId = Id;
+  return core::SharedObject(core::State().SystemCursors, Id, cursor);
+}
+
+THandle LoadIcon(THandle /*Instance*/, int Id) {
+  if (Id != IDI_APPLICATION) return 0;
+  core::TObject icon{core::TObjectKind::Icon};
+  icon.SystemId = Id;
+  return core::SharedObject(core::State().SystemIcons, Id, icon);
+}
+
+THandle LoadCursorFromFile(const char *FileName) {
+  if (FileName == nullptr || FileName[0] == '\0') return 0;
+  core::TObject cursor{core::TObjectKind::Cursor};
+  cursor.FileName = FileName;
+  return core::ReadCursorImage(cursor) ? core::NewObject(std::move(cursor)) : 0;
+}
+
+THandle GetSysColorBrush(int Index) {
+  // The classic face colour of buttons and bars, the only one the library uses.
+  const std::uint32_t colour = Index == COLOR_BTNFACE ? 0x00F0F0F0 : 0x00FFFFFF;
+  core::TObject brush{core::TObjectKind::Brush};
+  brush.Colour = colour;
+  return core::SharedObject(core::State().SysColorBrushes, Index, brush);
+}
+
+THandle GetStockObject(int Index) {
+  core::TObject brush{core::TObjectKind::Brush};
+  brush.Colour = Index == NULL_BRUSH ? core::NO_COLOUR : 0x00FFFFFF;
+  return core::SharedObject(core::State().StockObjects, Index, brush);
+}
+
+int GetSystemMetrics(int Index) {
+  if (Index == SM_CXSCREEN) return x11::ScreenWidth();
+  if (Index == SM_CYSCREEN) return x11::ScreenHeight();
+  return 0;
+}
+
+// ---- Windows -------------------------------------------------------------------------
+
+THandle CreateWindowEx(std::uint32_t ExStyle, const char *ClassName, const char *WindowName,
+                       std::uint32_t Style, std::int32_t X, std::int32_t Y, std::int32_t W,
+                       std::int32_t H, THandle Parent, THandle Menu, THandle /*Instance*/,
+                       void * /*Param*/) {
+  if (ClassName == nullptr) return 0;
+  const core::TClassRecord *cls = core::FindClass(ClassName);
+  if (cls == nullptr) return 0;
+  TWindowRecord *parent = nullptr;
+  if (Parent != 0) {
+    parent = FindWindow(Parent);
+    if (parent == nullptr) return 0;
+  } else if ((Style & WS_CHILD) != 0) {
+    return 0; // a child needs a parent
+  }
+
+  auto record = std::make_unique<TWindowRecord>();
+  TWindowRecord &window = *record;
+  window.Handle = core::NextHandle();
+  window.ClassName = cls->Name;
+  window.Proc = cls->Class.WndProc;
+  window.Parent = Parent;
+  window.Style = Style;
+  window.ExStyle = ExStyle;
+  window.Title = WindowName != nullptr ? WindowName : "";
+  window.Cursor = cls->Class.Cursor;
+  window.Icon = cls->Class.Icon;
+  window.Background = cls->Class.Background;
+  window.Id = parent != nullptr ? static_cast<std::int32_t>(Menu) : 0;
+  // Pop-up windows at the default place go to the screen's top-left corner.
+  window.Rect.Left = X == CW_USEDEFAULT ? 0 : X;
+  window.Rect.Top = Y == CW_USEDEFAULT ? 0 : Y;
+  window.Rect.Right = window.Rect.Left + std::max(W == CW_USEDEFAULT ? 0 : W, 0);
+  window.Rect.Bottom = window.Rect.Top + std::max(H == CW_USEDEFAULT ? 0 : H, 0);
+  window.Creating = true;
+
+  const bool native = x11::CreateNative(window);
+  if (!native && (parent == nullptr || parent->Native != 0) && !core::WithoutDisplayAllowed())
+    return 0;
+
+  const THandle handle = window.Handle;
+  core::State().Windows.emplace(handle, std::move(record));
+  if (parent != nullptr) parent->Children.push_back(handle);
+
+  TWindowRecord *live = FindWindow(handle);
+  const TLResult created = live->Proc(handle, WM_CREATE, 0, 0);
+  live = core::FindAnyWindow(handle);
+  if (created == -1 || live == nullptr || live->Destroyed) {
+    if (live != nullptr && !live->Destroyed) DestroyWindow(handle);
+    return 0;
+  }
+  live->Creating = false;
+  if ((Style & WS_VISIBLE) != 0) ShowWindow(handle, SW_SHOW);
+  return handle;
+}
+
+bool DestroyWindow(THandle Window) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return false;
+  core::DestroyTree(*window);
+  x11::DestroyNative(*window);
+  core::DetachFromParent(*window);
+  return true;
+}
+
+bool IsWindow(THandle Window) { return FindWindow(Window) != nullptr; }
+
+bool ShowWindow(THandle Window, int Command) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return false;
+  const bool wasVisible = window->Visible;
+  const bool show = Command != SW_HIDE;
+  window->Visible = show;
+  if (show) {
+    window->Style |= WS_VISIBLE;
+    window->NeedsPaint = true;
+  } else {
+    window->Style &= ~WS_VISIBLE;
+  }
+  x11::ShowNative(*window, show);
+  return wasVisible;
+}
+
+bool UpdateWindow(THandle Window) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return false;
+  if (window->NeedsPaint && window->Visible) window->Proc(Window, WM_PAINT, 0, 0);
+  return true;
+}
+
+bool InvalidateRect(THandle Window, const TRect * /*Rect*/, bool /*Erase*/) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return false;
+  window->NeedsPaint = true;
+  return true;
+}
+
+bool MoveWindow(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
+                bool Repaint) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return false;
+  window->Rect = {X, Y, X + std::max(W, 0), Y + std::max(H, 0)};
+  x11::MoveNative(*window);
+  if (Repaint) window->NeedsPaint = true;
+  return true;
+}
+
+bool GetWindowRect(THandle Window, TRect &Rect) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return false;
+  Rect = window->Rect;
+  // A child's rectangle is kept relative to its parent; report it on the screen.
+  for (TWindowRecord *parent = FindWindow(window->Parent); parent != nullptr;
+       parent = FindWindow(parent->Parent)) {
+    Rect.Left += parent->Rect.Left;
+    Rect.Right += parent->Rect.Left;
+    Rect.Top += parent->Rect.Top;
+    Rect.Bottom += parent->Rect.Top;
+  }
+  return true;
+}
+
+bool GetClientRect(THandle Window, TRect &Rect) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr) return false;
+  Rect = {0, 0, window->Rect.Right - window->Rect.Left, window->Rect.Bottom - window->Rect.Top};
+  return true;
+}
+
+THandle GetParent(THandle Window) {
+  TWindowRecord *window = FindWindow(Window);
+  return window == nullptr ? 0 : window->Parent;
+}
+
+std::int32_t GetDlgCtrlID(THandle Window) {
+  TWindowRecord *window = FindWindow(Window);
+  return window == nullptr ? 0 : window->Id;
+}
+
+const char *GetWindowText(THandle Window) {
+  TWindowRecord *window = FindWindow(Window);
+  return window == nullptr ? "" : window->Title.c_str();
+}
+
+const char *GetClassName(THandle Window) {
+  TWindowRecord *window = FindWindow(Window);
+  return window == nullptr ? "" : window->ClassName.c_str();
+}
+
+bool HaveDisplay() { return x11::Connection() != nullptr; }
+
+} // namespace platform
