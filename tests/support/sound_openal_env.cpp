@@ -1,0 +1,34 @@
+// ALSOFT_CONF files for the sound tests.
+#include "sound_openal_env.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace sound_test {
+
+namespace {
+
+void WriteConfig(const std::string &Dir, const std::string &WaveFile) {
+  const std::string path = Dir + "/alsoft.conf";
+  std::ofstream out(path, std::ios::trunc);
+  out << "[general]\ndrivers=wave\nhrtf=false\nchannels=stereo\nsample-type=int16\n"
+         "frequency=44100\n";
+  if (!WaveFile.empty()) out << "[wave]\nfile=" << WaveFile << "\n";
+  if (!out) throw std::runtime_error("cannot write " + path);
+  ::setenv("ALSOFT_CONF", path.c_str(), 1);
+}
+
+} // namespace
+
+std::string UseWaveBackend(const std::string &Dir) {
+  const std::string mix = Dir + "/mix.wav";
+  WriteConfig(Dir, mix);
+  return mix;
+}
+
+void UseNoDevice(const std::string &Dir) {
+  WriteConfig(Dir, "");
+}
+
+} // namespace sound_test

@@ -1,0 +1,15 @@
+// OpenAL Soft's configuration for a sound test process: its wave backend writing the mix
+// to a file, or no device at all. Call before the library is first loaded.
+#pragma once
+
+#include <string>
+
+namespace sound_test {
+
+// Writes Dir/alsoft.conf selecting the wave backend (stereo, 16-bit, 44100 Hz, no HRTF),
+// points ALSOFT_CONF at it and returns the path of the mix file it will write.
+std::string UseWaveBackend(const std::string &Dir);
+// Writes Dir/alsoft.conf with the wave backend and no file: no device will open.
+void UseNoDevice(const std::string &Dir);
+
+} // namespace sound_test
