@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libx11-dev libxext-dev libxtst-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libopenal1 libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool xfonts-base imagemagick sox

@@ -1,0 +1,47 @@
+// Builders of .cur and .ico files byte by byte, for the reader's tests: the
+// directory and each picture are laid out exactly as given, so a fixture can
+// hold any fault (a bad offset, a short mask, an absurd size).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/cursor_file.h"
+
+namespace cursor_fixtures {
+
+using TBytes = std::vector<std::uint8_t>;
+
+void Put16(TBytes &Out, unsigned Value);
+void Put32(TBytes &Out, std::uint32_t Value);
+TBytes Concat(std::initializer_list<TBytes> Parts);
+
+// A 40-byte bitmap header of a Width x Height picture (height field twice
+// Height, as cursor files store it).
+TBytes DibHeader(std::int32_t Width, std::int32_t Height, unsigned Bits, std::uint32_t ClrUsed = 0,
+                 std::uint32_t Compression = 0);
+
+// One directory entry with its picture bytes. The size and offset fields are
+// those of Data at its place in the file unless overridden.
+struct TRawEntry {
+  unsigned DirWidth = 0, DirHeight = 0; // 0 means 256
+  unsigned Field4 = 1;                  // planes, or hot-spot x of a cursor
+  unsigned Field6 = 32;                 // bit count, or hot-spot y of a cursor
+  TBytes Data;
+  std::int64_t SizeField = -1;
+  std::int64_t OffsetField = -1;
+};
+
+// Type 1 = icon, 2 = cursor. Count overrides the directory's entry count.
+TBytes RawCursorFile(unsigned Type, const std::vector<TRawEntry> &Entries, int Count = -1);
+
+// A picture whose pixel (x, y) is Pixel(x, y).
+platform::TCursorImage Picture(int Width, int Height,
+                               const std::function<std::uint32_t(int, int)> &Pixel);
+
+// The file the library's writer makes of Entries; fails the current test when
+// it cannot.
+TBytes WrittenFile(const std::vector<platform::TCursorEntry> &Entries, bool Cursor);
+
+} // namespace cursor_fixtures
