@@ -105,16 +105,26 @@ void CollectAnswers(int Fd, TChildResult &Result, TClock::time_point Deadline) {
 
 } // namespace
 
-TBoxChild StartBox(const std::string &Text, const std::string &Caption, std::uint32_t Type) {
+TBoxChild StartChild(const std::function<std::vector<int>()> &Body) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    ShowBoxesAndExit(fds[1], Text, Caption, Type, 1);
+    for (const int answer : Body()) {
+      const auto byte = static_cast<unsigned char>(answer);
+      if (::write(fds[1], &byte, 1) != 1) ::_exit(3);
+    }
+    ::_exit(0);
   }
   ::close(fds[1]);
   return {pid, fds[0]};
+}
+
+TBoxChild StartBox(const std::string &Text, const std::string &Caption, std::uint32_t Type) {
+  return StartChild([=] {
+    return std::vector<int>{platform::MessageBox(0, Text.c_str(), Caption.c_str(), Type)};
+  });
 }
 
 TChildResult FinishBox(TBoxChild &Child, double Seconds) {
@@ -181,6 +191,15 @@ TChildResult RunOnTerminal(const std::string &Text, const std::string &Caption, 
 }
 
 // ---- X side -----------------------------------------------------------------------------
+
+Display *OpenDisplay(double Seconds) {
+  const auto deadline = DeadlineIn(Seconds);
+  while (true) {
+    if (Display *d = XOpenDisplay(nullptr)) return d;
+    if (std::getenv("DISPLAY") == nullptr || MillisecondsLeft(deadline) == 0) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 std::string ReadBytes(Display *D, Window W, const char *Property, Atom *Type) {
   Atom type = 0;

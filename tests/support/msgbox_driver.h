@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct TBoxChild {
   int AnswerPipe = -1;
 };
 TBoxChild StartBox(const std::string &Text, const std::string &Caption, std::uint32_t Type);
+// A child that runs Body (which shows boxes) and reports what it returns.
+TBoxChild StartChild(const std::function<std::vector<int>()> &Body);
 // Waits for the child's answer at most Seconds; kills it when time runs out.
 TChildResult FinishBox(TBoxChild &Child, double Seconds = TIME_LIMIT);
 
@@ -40,6 +43,11 @@ TChildResult RunOnTerminal(const std::string &Text, const std::string &Caption, 
                            const std::vector<std::string> &Inputs);
 
 // ---- X side -------------------------------------------------------------------------
+
+// Opens $DISPLAY, trying again for a while: a server started without
+// -noreset resets when its last client leaves and refuses connections
+// meanwhile.
+Display *OpenDisplay(double Seconds = TIME_LIMIT);
 
 // The top-level window titled CaptionUtf8 (_NET_WM_NAME) once it has the
 // keyboard focus, or 0 after Seconds.
