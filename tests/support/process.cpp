@@ -1,0 +1,96 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+TProcess StartProcess(const std::string &Program, const std::vector<std::string> &Args,
+                      const std::map<std::string, std::string> &Environment,
+                      const std::string &Directory) {
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, STDIN_FILENO);
+    for (const auto &[name, value] : Environment) {
+      if (value.empty())
+        ::unsetenv(name.c_str());
+      else
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (!Directory.empty() && ::chdir(Directory.c_str()) != 0) ::_exit(126);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(Program.c_str()));
+    for (const std::string &arg : Args) argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(Program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  return {pid, out[0], err[0]};
+}
+
+TProcessResult WaitProcess(TProcess &Process, std::chrono::milliseconds Limit) {
+  TProcessResult result;
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  pollfd fds[2] = {{Process.StdoutFd, POLLIN, 0}, {Process.StderrFd, POLLIN, 0}};
+  std::string *sinks[2] = {&result.Stdout, &result.Stderr};
+  int open = 2;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.TimedOut = true;
+      ::kill(Process.Pid, SIGKILL);
+      break;
+    }
+    if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd &fd : fds)
+    if (fd.fd >= 0) ::close(fd.fd);
+  int status = 0;
+  ::waitpid(Process.Pid, &status, 0);
+  result.ExitStatus = WIFEXITED(status) && !result.TimedOut ? WEXITSTATUS(status) : -1;
+  Process = {};
+  return result;
+}
+
+TProcessResult RunProcess(const std::string &Program, const std::vector<std::string> &Args,
+                          const std::map<std::string, std::string> &Environment,
+                          std::chrono::milliseconds Limit, const std::string &Directory) {
+  TProcess process = StartProcess(Program, Args, Environment, Directory);
+  return WaitProcess(process, Limit);
+}
+
+std::string BuiltProgram(const std::string &RelativePath) {
+  return std::string(AUDIO3D_BINARY_DIR) + "/" + RelativePath;
+}
+
+std::string SourcePath(const std::string &RelativePath) {
+  return std::string(AUDIO3D_SOURCE_DIR) + "/" + RelativePath;
+}
+
+} // namespace testsupport

@@ -1,0 +1,121 @@
+#include "x11_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <thread>
+
+namespace testsupport {
+
+TXProbe::TXProbe() : Dpy_(XOpenDisplay(nullptr)) {}
+
+TXProbe::~TXProbe() {
+  if (Dpy_ != nullptr) XCloseDisplay(Dpy_);
+}
+
+std::string TXProbe::WmName(Window Win) {
+  char *name = nullptr;
+  std::string result;
+  if (XFetchName(Dpy_, Win, &name) && name != nullptr) {
+    result = name;
+    XFree(name);
+  }
+  return result;
+}
+
+Window TXProbe::WaitForWindow(const std::string &Title, std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(Dpy_, DefaultRootWindow(Dpy_), &root, &parent, &children, &count)) {
+      Window found = 0;
+      for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(Dpy_, children[i], &attributes) &&
+            attributes.map_state == IsViewable && WmName(children[i]) == Title)
+          found = children[i];
+      }
+      if (children != nullptr) XFree(children);
+      if (found != 0) return found;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
+bool TXProbe::WaitForWindowGone(Window Win, std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Dpy_, Win, &attributes) || attributes.map_state != IsViewable)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool TXProbe::Geometry(Window Win, int &X, int &Y, int &W, int &H) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(Dpy_, Win, &attributes)) return false;
+  Window child = 0;
+  XTranslateCoordinates(Dpy_, Win, DefaultRootWindow(Dpy_), 0, 0, &X, &Y, &child);
+  W = attributes.width;
+  H = attributes.height;
+  return true;
+}
+
+std::string TXProbe::Property(Window Win, const char *Name, const char *Type) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  std::string result;
+  const Atom wanted = Type == nullptr ? AnyPropertyType : XInternAtom(Dpy_, Type, False);
+  if (XGetWindowProperty(Dpy_, Win, XInternAtom(Dpy_, Name, False), 0, 1 << 20, False, wanted,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const std::size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
+    result.assign(reinterpret_cast<const char *>(data), count * unit);
+    XFree(data);
+  }
+  return result;
+}
+
+void TXProbe::Key(const char *Keysym, bool Press) {
+  const KeyCode code = XKeysymToKeycode(Dpy_, XStringToKeysym(Keysym));
+  XTestFakeKeyEvent(Dpy_, code, Press ? True : False, CurrentTime);
+  XFlush(Dpy_);
+}
+
+void TXProbe::Tap(const char *Keysym) {
+  Key(Keysym, true);
+  Key(Keysym, false);
+}
+
+void TXProbe::MoveTo(int X, int Y) {
+  XTestFakeMotionEvent(Dpy_, DefaultScreen(Dpy_), X, Y, CurrentTime);
+  XFlush(Dpy_);
+}
+
+void TXProbe::Button(int Button, bool Press) {
+  XTestFakeButtonEvent(Dpy_, static_cast<unsigned>(Button), Press ? True : False, CurrentTime);
+  XFlush(Dpy_);
+}
+
+void TXProbe::Sync() { XSync(Dpy_, False); }
+
+void TXProbe::Close(Window Win) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Win;
+  event.xclient.message_type = XInternAtom(Dpy_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(Dpy_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(Dpy_, Win, False, NoEventMask, &event);
+  XFlush(Dpy_);
+}
+
+} // namespace testsupport

@@ -1,0 +1,45 @@
+// Looking at windows and driving input from outside, as a user would: our own
+// connection to the X server, window lookup by title, geometry, properties,
+// and real key and pointer events through the XTEST extension.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <string>
+
+namespace testsupport {
+
+class TXProbe {
+public:
+  TXProbe();
+  ~TXProbe();
+  TXProbe(const TXProbe &) = delete;
+  TXProbe &operator=(const TXProbe &) = delete;
+
+  Display *Dpy() const { return Dpy_; }
+  bool Ok() const { return Dpy_ != nullptr; }
+
+  // A mapped top-level window whose WM_NAME is Title; 0 if none within Limit.
+  Window WaitForWindow(const std::string &Title,
+                       std::chrono::milliseconds Limit = std::chrono::seconds(10));
+  bool WaitForWindowGone(Window Win, std::chrono::milliseconds Limit = std::chrono::seconds(10));
+  // Position on the root and size of a window.
+  bool Geometry(Window Win, int &X, int &Y, int &W, int &H);
+  std::string Property(Window Win, const char *Name, const char *Type); // raw bytes
+  std::string WmName(Window Win);
+
+  // Real input through XTEST; Key is a keysym name such as "Left" or "1".
+  void Key(const char *Keysym, bool Press);
+  void Tap(const char *Keysym);
+  void MoveTo(int X, int Y);
+  void Button(int Button, bool Press);
+  void Sync();
+  // Asks the window to close, as the close button of a frame does.
+  void Close(Window Win);
+
+private:
+  Display *Dpy_ = nullptr;
+};
+
+} // namespace testsupport
