@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "msgbox_driver.h"
+#include "x11_probe.h"
 #include "platform/platform.h"
 #include "platform/x11_message_box.h"
 
@@ -162,6 +163,7 @@ TEST_F(MessageBoxX11, DialogHintsFixedSizeAndCentred) {
             (std::vector<Atom>{XInternAtom(D, "WM_DELETE_WINDOW", False)}));
   Window transient = 0;
   EXPECT_NE(XGetTransientForHint(D, box, &transient), 0);
+  EXPECT_EQ(transient, DefaultRootWindow(D)); // no owner: the whole application's
 
   const TRootRect r = RootRectOf(D, box);
   XSizeHints hints{};
@@ -217,16 +219,9 @@ TEST_P(MessageBoxCloseX11, CloseButtonAnswers) {
   const TCloseCase &c = GetParam();
   const Window box = Show(QUESTION, "Video!", c.Type);
   ASSERT_NE(box, 0u);
-  // What a window manager sends when its close button is pressed.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = box;
-  e.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(D, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(D, box, False, NoEventMask, &e);
-  XSync(D, False);
+  testsupport::TXProbe windowManager; // sends what a frame's close button sends
+  ASSERT_TRUE(windowManager.Ok());
+  windowManager.Close(box);
   const TChildResult r = FinishBox(Child);
   ASSERT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Answers, (std::vector<int>{c.Answer}));
@@ -238,6 +233,29 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MessageBoxCloseX11,
                          [](const testing::TestParamInfo<TCloseCase> &I) {
                            return std::string(I.param.Name);
                          });
+
+TEST_F(MessageBoxX11, TransientForTheOwnersTopLevelWindow) {
+  Child = StartChild([] {
+    TWndClass wc;
+    wc.WndProc = DefWindowProc;
+    wc.ClassName = "MsgBoxOwner";
+    RegisterClass(wc);
+    const THandle owner = CreateWindowEx(0, "MsgBoxOwner", "Proprietario", WS_POPUP | WS_VISIBLE, 0,
+                                         0, 200, 100, 0, 0, GetModuleInstance(), nullptr);
+    const THandle child = CreateWindowEx(0, "MsgBoxOwner", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20,
+                                         owner, 1, GetModuleInstance(), nullptr);
+    if (owner == 0 || child == 0) return std::vector<int>{};
+    return std::vector<int>{MessageBox(child, "testo", "Figlio", MB_OK)};
+  });
+  const Window box = WaitForFocusedBox(D, "Figlio");
+  ASSERT_NE(box, 0u);
+  Window transient = 0;
+  ASSERT_NE(XGetTransientForHint(D, box, &transient), 0);
+  EXPECT_EQ(ReadBytes(D, transient, "WM_NAME"), "Proprietario")
+      << "transient for " << transient << ", root " << DefaultRootWindow(D);
+  PressKey(D, XK_Return);
+  EXPECT_EQ(FinishBox(Child).Answers, (std::vector<int>{IDOK}));
+}
 
 // ---- Errors -------------------------------------------------------------------------------------
 

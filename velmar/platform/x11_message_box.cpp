@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "core.h"
+#include "x11_backend.h"
 #include "text.h"
 
 namespace platform::msgbox {
@@ -640,8 +642,15 @@ int HandleEvent(TDialog &Box, XEvent &Event) {
   }
 }
 
-Window OwnerWindow(THandle /*Owner*/) {
-  return 0;
+// The X window of the owner's top-level window, 0 when it has none. The box
+// is on another connection, but window ids are the server's, so the hint
+// names the application's window all the same, once the application's own
+// connection has delivered what it still buffers.
+Window OwnerWindow(THandle Owner) {
+  core::TWindowRecord *record = core::TopLevelOf(core::FindWindow(Owner));
+  if (record == nullptr || record->Native == 0) return 0;
+  if (Display *application = x11::Connection()) XSync(application, False);
+  return static_cast<Window>(record->Native);
 }
 
 } // namespace
