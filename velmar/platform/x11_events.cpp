@@ -238,10 +238,21 @@ void InternAtoms(Display *Dpy) {
 void PumpEvents() {
   Display *dpy = Connection();
   if (dpy == nullptr) return;
-  while (XPending(dpy) > 0) {
-    XEvent event;
-    XNextEvent(dpy, &event);
-    Translate(dpy, event);
+  // A burst (a fast mouse) can be larger than what the socket holds, and the
+  // server sends the rest only as we read. After a large batch a round trip
+  // makes the server hand over everything it has queued for us, so that the
+  // whole burst is merged now instead of trickling in over many frames.
+  constexpr int BURST = 64, MAX_ROUNDS = 16;
+  for (int round = 0; round < MAX_ROUNDS; ++round) {
+    int taken = 0;
+    while (XPending(dpy) > 0) {
+      XEvent event;
+      XNextEvent(dpy, &event);
+      Translate(dpy, event);
+      ++taken;
+    }
+    if (taken < BURST) break;
+    XSync(dpy, False);
   }
 }
 

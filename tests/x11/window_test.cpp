@@ -1,0 +1,299 @@
+// The library's window on a real X server: place, size, title, GL context,
+// and real keys and pointer events reaching the host state.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core.h"
+#include "velmar.h"
+#include "x11_probe.h"
+
+using namespace velmar;
+using namespace platform;
+using testsupport::TXProbe;
+
+namespace {
+
+const char *TITLE = "Esempio di audio 3D con OpenAL";
+
+// Runs frame-loop passes (pump one message, swap) until Done or the limit.
+template <typename F> bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Done()) return true;
+    SetGLMsg();
+    SwapBuffers(DCWindow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return Done();
+}
+
+// Runs a number of frame-loop passes.
+void PumpFrames(int Count) {
+  for (int i = 0; i < Count; ++i) {
+    SetGLMsg();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Pumps for a while, counting the messages of one kind that reach the window.
+struct TCounts {
+  int KeyDowns = 0, KeyUps = 0;
+};
+TCounts PumpFor(std::chrono::milliseconds Time, std::uint32_t Key) {
+  TCounts counts;
+  const auto end = std::chrono::steady_clock::now() + Time;
+  while (std::chrono::steady_clock::now() < end) {
+    TMsg msg;
+    if (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
+      if (msg.Message == WM_KEYDOWN && msg.WParam == Key) ++counts.KeyDowns;
+      if (msg.Message == WM_KEYUP && msg.WParam == Key) ++counts.KeyUps;
+      DispatchMessage(msg);
+      EXPECT_EQ(SetKey[Key], counts.KeyDowns > counts.KeyUps ? -1 : 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return counts;
+}
+
+class GLWindow : public ::testing::Test {
+protected:
+  void Open(bool Full) {
+    ASSERT_TRUE(probe.Ok()) << "needs a display";
+    OGLWindowSetting(ARROW, "", GENERIC, "");
+    ASSERT_TRUE(CreateOGLWindow(TITLE, 800, 600, 32, Full));
+    window = probe.WaitForWindow(TITLE);
+    ASSERT_NE(window, 0u);
+    // Let the window take the keyboard before input is sent.
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == HWindow; }));
+  }
+  TXProbe probe;
+  Window window = 0;
+};
+
+} // namespace
+
+TEST_F(GLWindow, WindowedIs800By600AtTheCornerWithTitleAndFixedSize) {
+  Open(false);
+  int x, y, w, h;
+  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(Width, 800);
+  EXPECT_EQ(Height, 600);
+  EXPECT_TRUE(Active);
+  EXPECT_EQ(probe.WmName(window), TITLE);
+  EXPECT_EQ(probe.Property(window, "_NET_WM_NAME", "UTF8_STRING"), TITLE);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(probe.Dpy(), window, &hints, &supplied));
+  EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(hints.min_width, 800);
+  EXPECT_EQ(hints.max_width, 800);
+  EXPECT_EQ(hints.min_height, 600);
+  EXPECT_EQ(hints.max_height, 600);
+  EXPECT_EQ(std::string(GetClassName(HWindow)), "GLWindow");
+}
+
+TEST_F(GLWindow, FullScreenTakesTheScreenSizeWithoutDecorations) {
+  const int screenW = DisplayWidth(probe.Dpy(), DefaultScreen(probe.Dpy()));
+  const int screenH = DisplayHeight(probe.Dpy(), DefaultScreen(probe.Dpy()));
+  Open(true);
+  EXPECT_EQ(Width, screenW);
+  EXPECT_EQ(Height, screenH);
+  int x, y, w, h;
+  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, screenW);
+  EXPECT_EQ(h, screenH);
+  // Motif hints: flags, functions, decorations (0: no frame at all).
+  const std::string motif = probe.Property(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5 * sizeof(long));
+  EXPECT_EQ(reinterpret_cast<const long *>(motif.data())[2], 0);
+  // The display mode is untouched.
+  EXPECT_EQ(DisplayWidth(probe.Dpy(), DefaultScreen(probe.Dpy())), screenW);
+}
+
+TEST_F(GLWindow, ContextIsDoubleBufferedRgbaWithDepthAndCurrent) {
+  Open(false);
+  EXPECT_NE(glXGetCurrentContext(), nullptr);
+  GLboolean doubleBuffered = GL_FALSE, rgba = GL_FALSE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  glGetBooleanv(GL_RGBA_MODE, &rgba);
+  GLint depth = 0, red = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depth);
+  glGetIntegerv(GL_RED_BITS, &red);
+  EXPECT_TRUE(doubleBuffered);
+  EXPECT_TRUE(rgba);
+  EXPECT_GE(depth, 16);
+  EXPECT_GE(red, 8);
+  TPixelFormatDescriptor chosen;
+  const int formats = DescribePixelFormat(DCWindow, 1, chosen);
+  EXPECT_GT(formats, 0);
+  std::printf("renderer: %s, depth %d bits, %d formats\n",
+              reinterpret_cast<const char *>(glGetString(GL_RENDERER)), depth, formats);
+
+  // Drawn and swapped, the colour is on screen.
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SwapBuffers(DCWindow);
+  glFinish();
+  probe.Sync();
+  XImage *image = XGetImage(probe.Dpy(), window, 400, 300, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFF0000u);
+  XDestroyImage(image);
+
+  DeleteOGLWindow();
+  EXPECT_FALSE(Active);
+  EXPECT_EQ(glXGetCurrentContext(), nullptr);
+  EXPECT_TRUE(probe.WaitForWindowGone(window));
+}
+
+TEST_F(GLWindow, KeysReachTheTableWithTheirCodesAndStayHeldThroughRepeats) {
+  Open(false);
+  const struct {
+    const char *Keysym;
+    std::uint32_t Code;
+  } keys[] = {{"1", 49}, {"2", 50}, {"3", 51}, {"Left", 37}, {"Up", 38}, {"Right", 39},
+              {"Down", 40}, {"a", 'A'}, {"KP_Add", 0x6B}};
+  for (const auto &k : keys) {
+    SCOPED_TRACE(k.Keysym);
+    probe.Key(k.Keysym, true);
+    EXPECT_TRUE(PumpUntil([&] { return SetGLKey(static_cast<std::int32_t>(k.Code)); }));
+    probe.Key(k.Keysym, false);
+    EXPECT_TRUE(PumpUntil([&] { return !SetGLKey(static_cast<std::int32_t>(k.Code)); }));
+  }
+  // Held past the repeat delay: repeated presses, no release until the end.
+  XKeyboardControl control{};
+  control.auto_repeat_mode = AutoRepeatModeOn;
+  XChangeKeyboardControl(probe.Dpy(), KBAutoRepeatMode, &control);
+  probe.Key("Left", true);
+  const TCounts held = PumpFor(std::chrono::milliseconds(1500), VK_LEFT);
+  EXPECT_GT(held.KeyDowns, 3);
+  EXPECT_EQ(held.KeyUps, 0);
+  probe.Key("Left", false);
+  const TCounts released = PumpFor(std::chrono::milliseconds(300), VK_LEFT);
+  EXPECT_EQ(released.KeyUps, 1);
+  EXPECT_FALSE(SetGLKey(std::int32_t{VK_LEFT}));
+}
+
+TEST_F(GLWindow, EscapeClearsActiveAndLeavesTheWindowOnScreen) {
+  Open(false);
+  probe.Tap("Escape");
+  ASSERT_TRUE(PumpUntil([] { return !Active; }));
+  EXPECT_FALSE(SetGLKey(std::int32_t{VK_ESCAPE}));
+  EXPECT_TRUE(IsWindow(HWindow));
+  EXPECT_NE(probe.WaitForWindow(TITLE, std::chrono::milliseconds(200)), 0u);
+  DeleteOGLWindow();
+  EXPECT_TRUE(probe.WaitForWindowGone(window));
+}
+
+TEST_F(GLWindow, CloseButtonDestroysTheWindowAndTheLastPassDoesNoHarm) {
+  Open(false);
+  probe.Close(window);
+  ASSERT_TRUE(PumpUntil([] { return !Active; }));
+  EXPECT_FALSE(IsWindow(HWindow));
+  EXPECT_TRUE(probe.WaitForWindowGone(window));
+  // The final pass of the frame loop draws and swaps into a window that is gone.
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_FALSE(SwapBuffers(DCWindow));
+  DeleteOGLWindow();
+  EXPECT_EQ(glXGetCurrentContext(), nullptr);
+}
+
+TEST_F(GLWindow, BurstOfPointerMotionIsWorkedOffWithinTwoFrames) {
+  Open(false);
+  PumpFrames(20);
+  // In batches, so that the server's own input queue never overflows; the
+  // window still receives all of them at once.
+  for (int i = 0; i < 1000; ++i) {
+    probe.MoveTo(10 + i % 700, 10 + i % 500);
+    if (i % 200 == 199) probe.Sync();
+  }
+  probe.MoveTo(321, 123);
+  probe.Sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  SetGLMsg();
+  EXPECT_LE(core::WaitingCount(), 1u);
+  SetGLMsg();
+  EXPECT_EQ(SetOMX, 321);
+  EXPECT_EQ(SetOMY, 123);
+}
+
+TEST_F(GLWindow, RealLeftDragTurnsTheViewOneDegreePerPixel) {
+  Open(false);
+  MSpeed = 2;
+  probe.MoveTo(100, 100);
+  PumpUntil([] { return SetOMX == 100 && SetOMY == 100; });
+  probe.Button(1, true);
+  ASSERT_TRUE(PumpUntil([] { return LeftMouseDown; }));
+  for (int step = 1; step <= 10; ++step) probe.MoveTo(100 + 10 * step, 100 + 5 * step);
+  ASSERT_TRUE(PumpUntil([] { return SetOMX == 200 && SetOMY == 150; }));
+  probe.Button(1, false);
+  ASSERT_TRUE(PumpUntil([] { return !LeftMouseDown; }));
+  EXPECT_EQ(YRot, 100.0f);
+  EXPECT_EQ(XRot, 50.0f);
+  EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(GLWindow, MouseFreeModeHoldsTheCursorAtTheCentreAndClampsYRot) {
+  Open(false);
+  MSpeed = 2;
+  MouseFree = true;
+  for (int i = 0; i < 20; ++i) {
+    probe.MoveTo(400 + 150, 300 + 150 + i); // far below and right of the centre
+    PumpFrames(10);
+    EXPECT_LE(YRot, 60.0f);
+    EXPECT_GE(YRot, -60.0f);
+    EXPECT_LE(YRot2, 60.0f);
+  }
+  EXPECT_EQ(YRot, 60.0f);
+  EXPECT_GT(XRot, 20.0f); // unbounded: each move adds 150/100*2
+  TPoint cursor;
+  ASSERT_TRUE(GetCursorPos(cursor));
+  EXPECT_EQ(cursor.X, 400);
+  EXPECT_EQ(cursor.Y, 300);
+}
+
+TEST_F(GLWindow, StatusBarShowsItsTextInItsParts) {
+  ShowStatusBar = true;
+  MaxStatusItem = 2;
+  StatusItem[1] = 200;
+  StatusItem[2] = -1;
+  Open(false);
+  ASSERT_NE(HStatus, 0u);
+  EXPECT_EQ(HStatus, AWnd);
+  EXPECT_STREQ(FileName, "Percorso file");
+  EXPECT_EQ(GetDlgCtrlID(HStatus), STATUSBAR_ID);
+  std::int32_t edges[4] = {};
+  EXPECT_EQ(SendMessage(HStatus, SB_GETPARTS, 4, reinterpret_cast<TLParam>(edges)), 2);
+  EXPECT_EQ(edges[0], 200);
+  EXPECT_EQ(edges[1], -1);
+  char text[64] = {};
+  SendMessage(HStatus, SB_GETTEXT, 0, reinterpret_cast<TLParam>(text));
+  EXPECT_STREQ(text, "Percorso file");
+  TRect bar;
+  ASSERT_TRUE(GetWindowRect(HStatus, bar));
+  EXPECT_EQ(bar.Bottom, 600);
+  EXPECT_EQ(bar.Right, 800);
+  // Painted: the first part holds dark text pixels on the light face colour.
+  PumpFrames(20);
+  UpdateWindow(HStatus);
+  probe.Sync();
+  XImage *image = XGetImage(probe.Dpy(), window, 0, bar.Top, 200, bar.Bottom - bar.Top, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  int dark = 0;
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) dark += (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
+  XDestroyImage(image);
+  EXPECT_GT(dark, 30);
+}
