@@ -1,15 +1,22 @@
-// The program: asks about full screen, opens the window, runs the frame loop.
+// The program: asks about full screen, opens the window, sets up the view and
+// the light, runs the frame loop until the window ends, then tears down.
 #include <GL/gl.h>
 
 #include "velmar.h"
 
 int main() {
   using namespace velmar;
+  // Floating-point exceptions are masked on Linux from the start: a division
+  // by zero gives an infinity and the program goes on.
   FullScreen = platform::MessageBox(0, "Settare lo schermo intero?  ", "Video!",
                                     platform::MB_YESNO | platform::MB_ICONQUESTION) !=
                platform::IDNO;
   OGLWindowSetting(ARROW, "", GENERIC, "");
   CreateOGLWindow("Esempio di audio 3D con OpenAL", 800, 600, 32, FullScreen);
+  OpenGL_Init(100.0, 0.0, 0.0, 0.0, 0.0);
+  SetGLRefractive();
+  SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, 0.1f);
+  // The pass in which Active goes false is still drawn and swapped in full.
   do {
     glClear(GL_COLOR_BUFFER_BIT);
     SetGLMsg();

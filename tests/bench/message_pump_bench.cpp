@@ -1,0 +1,69 @@
+// Prints how the pump copes with a burst of pointer motion, and what one pump
+// call costs with nothing waiting, against a bare X event poll in the same run.
+// Needs a display (run it under xvfb-run).
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/core.h"
+#include "velmar.h"
+#include "x11_probe.h"
+
+using namespace velmar;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double NanosecondsPerCall(int Calls, const auto &Call) {
+  const auto start = Clock::now();
+  for (int i = 0; i < Calls; ++i) Call();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / Calls;
+}
+
+} // namespace
+
+int main() {
+  testsupport::TXProbe probe;
+  if (!probe.Ok()) {
+    std::fprintf(stderr, "needs a display\n");
+    return 1;
+  }
+  OGLWindowSetting(ARROW, "", GENERIC, "");
+  CreateOGLWindow("pump benchmark", 800, 600, 32, false);
+  for (int i = 0; i < 200; ++i) SetGLMsg(); // creation, paint and focus
+
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1000; ++i) {
+      probe.MoveTo(10 + i % 700, 10 + (i * 7) % 500);
+      if (i % 200 == 199) probe.Sync(); // keeps the server's own input queue from overflowing
+    }
+    probe.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SetGLMsg();
+    const std::size_t afterOne = platform::core::WaitingCount();
+    int calls = 1;
+    while (platform::core::WaitingCount() > 0 && calls < 2000) {
+      SetGLMsg();
+      ++calls;
+    }
+    std::printf("burst of 1000 motions: %zu message(s) waiting after one pump call, "
+                "%d call(s) to empty the queue\n",
+                afterOne, calls);
+  }
+
+  Display *bare = probe.Dpy();
+  const int calls = 200000;
+  const double pump = NanosecondsPerCall(calls, [] { SetGLMsg(); });
+  const double poll = NanosecondsPerCall(calls, [bare] {
+    while (XPending(bare) > 0) {
+      XEvent event;
+      XNextEvent(bare, &event);
+    }
+  });
+  std::printf("empty queue: SetGLMsg %.0f ns per call, bare XPending poll %.0f ns per call\n", pump,
+              poll);
+  DeleteOGLWindow();
+  return 0;
+}

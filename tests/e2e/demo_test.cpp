@@ -1,0 +1,133 @@
+// The demo program as a person runs it: the start question answered by
+// keyboard, the window it opens, and the ways it ends.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "process.h"
+#include "x11_probe.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char *TITLE = "Esempio di audio 3D con OpenAL";
+
+std::string DemoProgram() { return BuiltProgram("audio3d_demo/audio3d_demo"); }
+
+// A second X server of our own, for cases that need a different one.
+struct TExtraServer {
+  int Pid = -1;
+  std::string Display;
+  explicit TExtraServer(const std::vector<std::string> &Extra) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    Pid = ::fork();
+    if (Pid == 0) {
+      ::close(fds[0]);
+      std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                       "1024x768x24", "-nolisten", "tcp"};
+      args.insert(args.end(), Extra.begin(), Extra.end());
+      std::vector<char *> argv;
+      for (std::string &a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDERR_FILENO);
+      ::execvp("Xvfb", argv.data());
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char number[16] = {};
+    const ssize_t n = ::read(fds[0], number, sizeof number - 1);
+    ::close(fds[0]);
+    if (n > 0) Display = ":" + std::string(number, static_cast<std::size_t>(n - 1));
+  }
+  ~TExtraServer() {
+    if (Pid > 0) {
+      ::kill(Pid, SIGTERM);
+      ::waitpid(Pid, nullptr, 0);
+    }
+  }
+};
+
+class Demo : public ::testing::Test {
+protected:
+  TXProbe probe;
+};
+
+} // namespace
+
+TEST_F(Demo, AnsweringNoGivesTheWindowAndEscapeEndsWithStatusZero) {
+  ASSERT_TRUE(probe.Ok());
+  TProcess demo = StartProcess(DemoProgram(), {});
+  ASSERT_NE(probe.WaitForWindow("Video!"), 0u);
+  probe.Tap("n");
+  const Window window = probe.WaitForWindow(TITLE);
+  ASSERT_NE(window, 0u);
+  int x, y, w, h;
+  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  probe.Tap("Escape");
+  const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
+  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.Stderr, "");
+}
+
+TEST_F(Demo, AnsweringYesGivesFullScreenAndTheCloseButtonEndsWithStatusZero) {
+  ASSERT_TRUE(probe.Ok());
+  TProcess demo = StartProcess(DemoProgram(), {});
+  ASSERT_NE(probe.WaitForWindow("Video!"), 0u);
+  probe.Tap("Return"); // the default button is Sì
+  const Window window = probe.WaitForWindow(TITLE);
+  ASSERT_NE(window, 0u);
+  int x, y, w, h;
+  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, DisplayWidth(probe.Dpy(), DefaultScreen(probe.Dpy())));
+  EXPECT_EQ(h, DisplayHeight(probe.Dpy(), DefaultScreen(probe.Dpy())));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  probe.Close(window);
+  const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
+  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.Stderr, "");
+}
+
+TEST_F(Demo, WithoutDisplayTheMessagesGoToStandardErrorAndTheStatusIsZero) {
+  const TProcessResult result = RunProcess(DemoProgram(), {}, {{"DISPLAY", ""}}, std::chrono::seconds(10));
+  EXPECT_EQ(result.ExitStatus, 0);
+  // The question is answered No without a terminal; then the window cannot be made.
+  EXPECT_NE(result.Stderr.find("Video!: Settare lo schermo intero?  "), std::string::npos);
+  EXPECT_NE(result.Stderr.find("Error: Impossibile creare la finestra per la rispettiva applicazione!"),
+            std::string::npos)
+      << result.Stderr;
+}
+
+TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusZero) {
+  TExtraServer server({"-extension", "GLX"});
+  ASSERT_FALSE(server.Display.empty());
+  ::setenv("DISPLAY", server.Display.c_str(), 1);
+  TXProbe other;
+  ASSERT_TRUE(other.Ok());
+  TProcess demo = StartProcess(DemoProgram(), {}, {{"DISPLAY", server.Display}});
+  ASSERT_NE(other.WaitForWindow("Video!"), 0u);
+  other.Tap("n");
+  // The window was made, but no GL can be had on this server.
+  const Window error = other.WaitForWindow("Error");
+  ASSERT_NE(error, 0u);
+  EXPECT_EQ(other.Property(error, "_VELMAR_MESSAGE", "UTF8_STRING"),
+            "la rispettiva applicazione non \xC3\xA8 stata inizilizata!");
+  other.Tap("Return");
+  const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
+  EXPECT_EQ(result.ExitStatus, 0);
+}
