@@ -13,6 +13,8 @@ namespace {
 
 using namespace gltest;
 
+class Lighting : public GLTest {};
+
 std::array<float, 4> LightVector(GLenum Light, GLenum Which) {
   std::array<float, 4> V{};
   glGetLightfv(Light, Which, V.data());
@@ -24,7 +26,7 @@ void ExpectVector(const std::array<float, 4> &Actual, std::array<double, 4> Expe
     EXPECT_NEAR(Actual[I], Expected[I], 1e-5) << "index " << I;
 }
 
-TEST_F(GLTest, SetGLRefractiveCullsBackFacesCounterClockwiseFront) {
+TEST_F(Lighting, SetGLRefractiveCullsBackFacesCounterClockwiseFront) {
   glDisable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
   glFrontFace(GL_CW);
@@ -43,7 +45,7 @@ struct TLightCase {
   TMatrix Modelview; // current when the position is sent
 };
 
-TEST_F(GLTest, SetGLLightConfiguresAndPlacesTheLight) {
+TEST_F(Lighting, SetGLLightConfiguresAndPlacesTheLight) {
   const TLightCase CASES[] = {
       {GL_LIGHT0, {1, 2, 3, 0}, Identity()},    // directional
       {GL_LIGHT0, {0, 0, 0, 0.1f}, Identity()}, // the demo's: at the eye
@@ -79,7 +81,7 @@ struct TPointLightCase {
 // The marker is captured in feedback mode under an orthographic projection
 // that maps -10..10 onto an 800 x 800 viewport, with the demo's view on the
 // modelview matrix.
-TEST_F(GLTest, PutGLPointLightMovesTheLightAndDrawsItsMarker) {
+TEST_F(Lighting, PutGLPointLightMovesTheLightAndDrawsItsMarker) {
   const TPointLightCase CASES[] = {
       {GL_LIGHT0, true, 0, 0, 10, 0, 0.1f, 1}, // the demo's: size 0 is refused, 1 pixel stays
       {GL_LIGHT0, true, 4, 1, -2, 3, 1, 4},
@@ -121,7 +123,7 @@ TEST_F(GLTest, PutGLPointLightMovesTheLightAndDrawsItsMarker) {
   }
 }
 
-TEST_F(GLTest, LightPositionHoldsTheLatestLightsPosition) {
+TEST_F(Lighting, LightPositionHoldsTheLatestLightsPosition) {
   velmar::SetGLLight(GL_LIGHT0, 1, 2, 3, 1);
   velmar::SetGLLight(GL_LIGHT1, 4, 5, 6, 0);
   for (int I = 0; I < 4; ++I)

@@ -10,6 +10,8 @@ namespace {
 
 using namespace gltest;
 
+class MouseView : public GLTest {};
+
 struct TMouseCase {
   std::int32_t Mode, Speed;
   float Depth, XRot, YRot;
@@ -43,7 +45,7 @@ bool ExpectedView(const TMouseCase &C, TMatrix &View, velmar::TGLVertex &My) {
   }
 }
 
-TEST_F(GLTest, SetGLMouseMoveMultipliesEachModesView) {
+TEST_F(MouseView, SetGLMouseMoveMultipliesEachModesView) {
   const TMouseCase CASES[] = {
       {velmar::GL_M0, 2, 0, 0, 0},   // no mouse input yet: the matrix stays as it was
       {velmar::GL_M0, 2, -10, 0, 0}, // after a 50-pixel right drag at speed 2
@@ -91,7 +93,7 @@ TEST_F(GLTest, SetGLMouseMoveMultipliesEachModesView) {
 
 // Where the view puts a scene point: mode 0 with a depth of -10 moves the
 // scene 10 towards the viewer after turning it about x then y.
-TEST_F(GLTest, SetGLMouseMoveTurnsSecondRotationFirst) {
+TEST_F(MouseView, SetGLMouseMoveTurnsSecondRotationFirst) {
   velmar::Depth = -10;
   velmar::XRot = 90;
   velmar::YRot = 90;

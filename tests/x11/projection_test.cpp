@@ -13,6 +13,8 @@ namespace {
 
 using namespace gltest;
 
+class Projection : public GLTest {};
+
 struct TState { // everything either routine sets or must leave alone
   GLint MatrixMode = 0;
   TMatrix Modelview{}, Projection{};
@@ -98,7 +100,7 @@ struct TInitCase {
   double Depth, A, R, G, B;
 };
 
-TEST_F(GLTest, OpenGLInitLeavesThe3DState) {
+TEST_F(Projection, OpenGLInitLeavesThe3DState) {
   const TInitCase CASES[] = {
       {800, 600, 100, 1, 0.2, 0.4, 0.6}, // alpha first in the call, last in the colour
       {800, 600, 100, 0, 0, 0, 0},       // the demo's call
@@ -134,7 +136,7 @@ struct TI2DCase {
   double Top;       // vertical extent of the box
 };
 
-TEST_F(GLTest, OpenGLI2DLeavesThe2DStateAndOffsets) {
+TEST_F(Projection, OpenGLI2DLeavesThe2DStateAndOffsets) {
   const TI2DCase CASES[] = {
       {800, 600, -2.05f, -1.45f, 1.5}, // wider than tall: q = 0
       {600, 600, -1.05f, -0.45f, 2.0}, // square: q = 1
@@ -167,7 +169,7 @@ TEST_F(GLTest, OpenGLI2DLeavesThe2DStateAndOffsets) {
   }
 }
 
-TEST_F(GLTest, InitAfterI2DEqualsInitAlone) {
+TEST_F(Projection, InitAfterI2DEqualsInitAlone) {
   Scramble();
   velmar::OpenGL_Init(100, 0, 0, 0, 0);
   const TState Alone = ReadState();
@@ -182,7 +184,7 @@ TEST_F(GLTest, InitAfterI2DEqualsInitAlone) {
 
 // A recorded size of zero never reaches a division: both projections fall
 // back to a square window's, and the matrices stay finite.
-TEST_F(GLTest, ZeroSizedWindowGivesFiniteProjections) {
+TEST_F(Projection, ZeroSizedWindowGivesFiniteProjections) {
   const int SIZES[][2] = {{0, 600}, {800, 0}, {0, 0}};
   for (const auto &Size : SIZES) {
     SCOPED_TRACE(::testing::Message() << Size[0] << "x" << Size[1]);

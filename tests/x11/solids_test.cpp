@@ -25,6 +25,8 @@ namespace {
 
 using namespace gltest;
 
+class Solids : public GLTest {};
+
 constexpr double POSITION_TOLERANCE = 2e-4; // feedback window coordinates are floats
 constexpr double NORMAL_TOLERANCE = 2e-5;   // lit colours are floats
 
@@ -131,7 +133,7 @@ const TBoxCase BOX_CASES[] = {
     {"two negative: a normal box", 0, 0, -1, -1, 2, -3},
 };
 
-TEST_F(GLTest, CuboEmitsTheFacesCornersNormalsAndTextureCoordinates) {
+TEST_F(Solids, CuboEmitsTheFacesCornersNormalsAndTextureCoordinates) {
   for (const TBoxCase &C : BOX_CASES) {
     SCOPED_TRACE(C.Name);
     const auto Faces = ExpectedFaces(C.X, C.Y, C.Z, C.SX, C.SY, C.SZ);
@@ -176,7 +178,7 @@ TEST_F(GLTest, CuboEmitsTheFacesCornersNormalsAndTextureCoordinates) {
 
 // Seen from a corner direction, culling keeps the three faces that face the
 // viewer: the near ones of a normal box, the far (inner) ones of an inside-out box.
-TEST_F(GLTest, CuboWithCullingShowsOuterOrInnerSides) {
+TEST_F(Solids, CuboWithCullingShowsOuterOrInnerSides) {
   velmar::SetGLRefractive();
   for (const TBoxCase &C : BOX_CASES) {
     if (C.SY == 0) continue;
@@ -203,7 +205,7 @@ TEST_F(GLTest, CuboWithCullingShowsOuterOrInnerSides) {
   }
 }
 
-TEST_F(GLTest, CuboLeavesTheMatrixStackAlone) {
+TEST_F(Solids, CuboLeavesTheMatrixStackAlone) {
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixd(Rotation(33, 1, 2, 3).data());
   const TMatrix Before = ReadMatrix(GL_MODELVIEW_MATRIX);
@@ -214,7 +216,7 @@ TEST_F(GLTest, CuboLeavesTheMatrixStackAlone) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(GLTest, LineFreeEmitsTwoVerticesWithOrWithoutTextureCoordinates) {
+TEST_F(Solids, LineFreeEmitsTwoVerticesWithOrWithoutTextureCoordinates) {
   for (bool Texture : {true, false}) {
     SCOPED_TRACE(Texture ? "with texture" : "without texture");
     const auto Items = CaptureFeedback([&] {
@@ -275,7 +277,7 @@ void ExpectSphere(const std::vector<TCapturedPolygon> &Captured, const TSphereCa
   }
 }
 
-TEST_F(GLTest, SferaEmitsBandsOfQuadStripsAroundTheCentre) {
+TEST_F(Solids, SferaEmitsBandsOfQuadStripsAroundTheCentre) {
   const TSphereCase CASES[] = {
       {0, 0, 0, 0.25f, 32}, // the demo's
       {1, -2, 0.5f, 3, 32}, {-1, 0.5f, 2, 1.5f, 8},
@@ -324,7 +326,7 @@ TEST_F(GLTest, SferaEmitsBandsOfQuadStripsAroundTheCentre) {
   }
 }
 
-TEST_F(GLTest, SferaIgnoresTheSignsOfRAndN) {
+TEST_F(Solids, SferaIgnoresTheSignsOfRAndN) {
   const auto Reference = CaptureGeometry(4, [] { velmar::Sfera(0.5f, 0, -1, 0.25f, 32); });
   ASSERT_EQ(Reference.size(), 1024u);
   for (auto [R, N] : {std::pair{-0.25f, 32}, {0.25f, -32}, {-0.25f, -32}}) {
@@ -340,7 +342,7 @@ TEST_F(GLTest, SferaIgnoresTheSignsOfRAndN) {
   }
 }
 
-TEST_F(GLTest, SferaShrinksToAPointForFewSegmentsOrNoRadius) {
+TEST_F(Solids, SferaShrinksToAPointForFewSegmentsOrNoRadius) {
   const TSphereCase CASES[] = {
       {1, 2, 3, 1, 3}, {1, 2, 3, 1, -3}, {1, 2, 3, 1, 0}, {-1, 0, 1, 0, 32}, {-1, 0, 1, -0.0f, 8}};
   for (const TSphereCase &C : CASES) {
@@ -357,7 +359,7 @@ TEST_F(GLTest, SferaShrinksToAPointForFewSegmentsOrNoRadius) {
 // The driver re-sends the last two vertices of a strip whenever a long one
 // fills its vertex buffer, so the counts of such draws carry a small overhead
 // (about 128 vertices here), so each is compared with a 1024-segment sphere's.
-TEST_F(GLTest, SferaCapsHugeSegmentCounts) {
+TEST_F(Solids, SferaCapsHugeSegmentCounts) {
   const auto Count = [](std::int32_t N) {
     return CountSubmittedVertices([&] { velmar::Sfera(0, 0, 0, 1, N); });
   };
@@ -372,7 +374,7 @@ TEST_F(GLTest, SferaCapsHugeSegmentCounts) {
   }
 }
 
-TEST_F(GLTest, SferaRestoresTheModelviewMatrixAndStack) {
+TEST_F(Solids, SferaRestoresTheModelviewMatrixAndStack) {
   const TSphereCase CASES[] = {{1, 2, 3, 0.25f, 32},
                                {1, 2, 3, 1, 3},
                                {0, 0, 0, 0, 32},
