@@ -1,6 +1,7 @@
 // The Sound3D layer against real OpenAL Soft: what it leaves in OpenAL's state, what it
 // reports, and what is heard through the wave backend.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -45,7 +46,12 @@ const velmar::TGLVector LISTENER_POS{0, 0, 4}, ZERO{0, 0, 0}, FACING{0, 0, -1}, 
 
 class Sound3D : public testing::Test {
 protected:
-  void SetUp() override { Dir = MakeTempDir("sound3d"); }
+  void SetUp() override {
+    // Error boxes go to standard error, where the tests read them, and never wait for a click
+    // on a dialog, even when the tests run under an X server.
+    ::unsetenv("DISPLAY");
+    Dir = MakeTempDir("sound3d");
+  }
   void TearDown() override { std::filesystem::remove_all(Dir); }
   // Starts the layer on the wave backend with the demo's listener.
   void StartOnWaveBackend() {
