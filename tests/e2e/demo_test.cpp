@@ -43,10 +43,12 @@ struct TExtraServer {
       ::_exit(127);
     }
     ::close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = ::read(fds[0], number, sizeof number - 1);
+    // The server writes its display number and a newline once it is ready.
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
-    if (n > 0) Display = ":" + std::string(number, static_cast<std::size_t>(n - 1));
+    if (!number.empty()) Display = ":" + number;
   }
   ~TExtraServer() {
     if (Pid > 0) {
@@ -118,7 +120,7 @@ TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusZero) {
   ASSERT_FALSE(server.Display.empty());
   ::setenv("DISPLAY", server.Display.c_str(), 1);
   TXProbe other;
-  ASSERT_TRUE(other.Ok());
+  ASSERT_TRUE(other.Ok()) << "cannot open " << server.Display;
   TProcess demo = StartProcess(DemoProgram(), {}, {{"DISPLAY", server.Display}});
   ASSERT_NE(other.WaitForWindow("Video!"), 0u);
   other.Tap("n");

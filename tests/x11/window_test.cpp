@@ -6,6 +6,9 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -296,4 +299,28 @@ TEST_F(GLWindow, StatusBarShowsItsTextInItsParts) {
     for (int x = 0; x < image->width; ++x) dark += (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
   XDestroyImage(image);
   EXPECT_GT(dark, 30);
+}
+
+TEST(GLWindowErrors, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
+  TXProbe probe;
+  ASSERT_TRUE(probe.Ok());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The child makes its first window, then asks for a second one.
+    OGLWindowSetting(ARROW, "", GENERIC, "");
+    CreateOGLWindow("first", 320, 200, 32, false);
+    CreateOGLWindow("second", 320, 200, 32, false);
+    ::_exit(3); // never reached: the error ends the program
+  }
+  const Window box = probe.WaitForWindow("Error");
+  ASSERT_NE(box, 0u);
+  EXPECT_EQ(probe.Property(box, "_VELMAR_MESSAGE", "UTF8_STRING"),
+            "Errore di registro per la rispettiva applicazione!");
+  EXPECT_NE(probe.WaitForWindow("first", std::chrono::milliseconds(500)), 0u);
+  EXPECT_EQ(probe.WaitForWindow("second", std::chrono::milliseconds(100)), 0u);
+  probe.Tap("Return");
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }

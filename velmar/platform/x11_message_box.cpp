@@ -372,7 +372,7 @@ void Prepare(TDialog &Box, const char *Text, const char *Caption, std::uint32_t 
   (void)Caption;
 }
 
-void CreateWindows(TDialog &Box, Window Owner, const char *Caption) {
+void CreateWindows(TDialog &Box, Window Owner, const char *Caption, const char *Text) {
   const TLayout &l = Box.Layout;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = Box.Face;
@@ -388,6 +388,8 @@ void CreateWindows(TDialog &Box, Window Owner, const char *Caption) {
   SetLatin1Property(Box, Box.Win, XA_WM_ICON_NAME, caption);
   SetUtf8Property(Box, Box.Win, "_NET_WM_NAME", AnsiToUtf8(Caption));
   SetUtf8Property(Box, Box.Win, "_NET_WM_ICON_NAME", AnsiToUtf8(Caption));
+  // The whole message as text, for screen readers and for tests.
+  SetUtf8Property(Box, Box.Win, "_VELMAR_MESSAGE", AnsiToUtf8(Text != nullptr ? Text : ""));
 
   XClassHint classHint{};
   char resName[] = "messagebox";
@@ -684,7 +686,7 @@ bool ShowX11MessageBox(THandle Owner, const char *Text, const char *Caption, std
   box.Yellow = box.Colour(0xF2C230, black);
 
   Prepare(box, Text, Caption, Type);
-  CreateWindows(box, OwnerWindow(Owner), Caption);
+  CreateWindows(box, OwnerWindow(Owner), Caption, Text);
   XGCValues values{};
   values.font = box.Font->fid;
   values.foreground = box.Ink;
