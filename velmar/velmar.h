@@ -179,4 +179,18 @@ void Sfera(float SX, float SY, float SZ, float R, std::int32_t N);  // sphere: c
 void LineFree(float TX1, float TY1, float TX2, float TY2, float X1, float Y1, float Z1, float X2,
               float Y2, float Z2, bool Texture);
 
+// ---- Image buttons -------------------------------------------------------------------------
+
+// Put in front of the picture names of each button created from now on.
+extern std::string BmpType;
+// Reads a BMP file into a bitmap and a palette for it (into Pal); 0 when it cannot be read.
+THandle LoadBMPFromFile(const std::string &FileName, THandle &Pal);
+// The region of the file's pixels outside the key colour range (Tolerance upwards); 0 on failure.
+THandle BitmapToRegion(const std::string &BmpName, std::uint32_t TransColor,
+                       std::uint8_t Tolerance);
+// Window procedure of the class "IMAGEBUTTON".
+platform::TLResult HoverButtonHandler(THandle Wnd, std::uint32_t iMsg, platform::TWParam wParam,
+                                      platform::TLParam lParam);
+bool ImageButtonRegister(); // registers "IMAGEBUTTON" unless it exists
+
 } // namespace velmar

@@ -1,0 +1,701 @@
+// Pictures of the platform layer: the object table of bitmaps, memory device
+// contexts, palettes, regions and memory blocks; window properties and shapes;
+// the BMP reader and writer.
+#include "pictures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "core.h"
+
+namespace platform {
+
+namespace {
+
+// ---- The object table ------------------------------------------------------------
+
+enum class TKind { Bitmap, MemoryDC, Palette, Region, Memory };
+
+struct TBitmapData {
+  TBmpImage Image;
+  bool TopDown = false; // rows stored top row first (a DIB section of negative height)
+};
+
+struct TPictureObject {
+  TKind Kind = TKind::Bitmap;
+  TBitmapData Bitmap;                    // Bitmap
+  THandle Selected = 0, SelectedPal = 0; // MemoryDC
+  std::vector<TPaletteEntry> Entries;    // Palette
+  std::vector<TRect> Rects;              // Region
+  std::vector<std::uint8_t> Block;       // Memory
+};
+
+std::map<THandle, TPictureObject> &Objects() {
+  static std::map<THandle, TPictureObject> objects;
+  return objects;
+}
+
+// Each window's shape region.
+std::map<THandle, THandle> &Shapes() {
+  static std::map<THandle, THandle> shapes;
+  return shapes;
+}
+
+// The handle comes from the core's one counter, so it never meets a window's.
+THandle NewPicture(TPictureObject Object) {
+  const THandle handle = core::NewObject(core::TObject{});
+  Objects().emplace(handle, std::move(Object));
+  return handle;
+}
+
+TPictureObject *Find(THandle Handle, TKind Kind) {
+  const auto it = Objects().find(Handle);
+  return it != Objects().end() && it->second.Kind == Kind ? &it->second : nullptr;
+}
+
+// The 1 x 1 monochrome bitmap that every new memory context holds.
+THandle StockBitmap() {
+  static THandle stock = 0;
+  if (Find(stock, TKind::Bitmap) == nullptr) {
+    TPictureObject bitmap;
+    bitmap.Bitmap.Image.Width = bitmap.Bitmap.Image.Height = 1;
+    bitmap.Bitmap.Image.BitCount = 1;
+    bitmap.Bitmap.Image.Colours = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
+    bitmap.Bitmap.Image.Bits.assign(4, 0);
+    stock = NewPicture(std::move(bitmap));
+  }
+  return stock;
+}
+
+// ---- Little-endian fields --------------------------------------------------------
+
+std::uint32_t U16(const std::uint8_t *P) {
+  return P[0] | static_cast<std::uint32_t>(P[1]) << 8;
+}
+std::uint32_t U32(const std::uint8_t *P) {
+  return P[0] | static_cast<std::uint32_t>(P[1]) << 8 | static_cast<std::uint32_t>(P[2]) << 16 |
+         static_cast<std::uint32_t>(P[3]) << 24;
+}
+void Put16(std::vector<std::uint8_t> &Out, std::uint32_t V) {
+  Out.push_back(static_cast<std::uint8_t>(V));
+  Out.push_back(static_cast<std::uint8_t>(V >> 8));
+}
+void Put32(std::vector<std::uint8_t> &Out, std::uint32_t V) {
+  Put16(Out, V & 0xFFFF);
+  Put16(Out, V >> 16);
+}
+
+// The colour of pixel X of a stored row, as 0x00RRGGBB.
+std::uint32_t RowPixel(const TBmpImage &Image, const std::uint8_t *Row, std::int32_t X) {
+  const auto colour = [&](std::uint32_t Index) -> std::uint32_t {
+    if (Index >= Image.Colours.size()) return 0;
+    const TRGBQuad &q = Image.Colours[Index];
+    return static_cast<std::uint32_t>(q.rgbRed) << 16 |
+           static_cast<std::uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
+  };
+  switch (Image.BitCount) {
+  case 1: return colour((Row[X / 8] >> (7 - X % 8)) & 1);
+  case 4: return colour((Row[X / 2] >> (X % 2 == 0 ? 4 : 0)) & 0xF);
+  case 8: return colour(Row[X]);
+  case 24: {
+    const std::uint8_t *p = Row + 3 * X;
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+  }
+  case 32: return U32(Row + 4 * X) & 0x00FFFFFF;
+  default: return 0;
+  }
+}
+
+const std::uint8_t *RowOf(const TBitmapData &Bitmap, std::int32_t Y) {
+  const TBmpImage &image = Bitmap.Image;
+  const std::int32_t stored = Bitmap.TopDown ? Y : image.Height - 1 - Y;
+  return image.Bits.data() + static_cast<std::size_t>(stored) *
+                                 static_cast<std::size_t>(BmpStride(image.Width, image.BitCount));
+}
+
+std::uint8_t *MutableRowOf(TBitmapData &Bitmap, std::int32_t Y) {
+  return const_cast<std::uint8_t *>(RowOf(Bitmap, Y));
+}
+
+int RegionType(const std::vector<TRect> &Rects) {
+  return Rects.empty() ? NULLREGION : Rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+} // namespace
+
+// ---- BMP files ---------------------------------------------------------------------
+
+std::int32_t BmpStride(std::int32_t Width, std::uint16_t BitCount) {
+  const std::int64_t bits = static_cast<std::int64_t>(Width) * BitCount;
+  return static_cast<std::int32_t>(((bits + 31) / 32) * 4);
+}
+
+bool ReadBmpBytes(const std::uint8_t *Bytes, std::size_t Count, TBmpImage &Image,
+                  std::string &Error) {
+  constexpr std::size_t FILE_HEADER = 14;
+  if (Bytes == nullptr || Count < FILE_HEADER + 40) {
+    Error = "too short for a bitmap file";
+    return false;
+  }
+  if (Bytes[0] != 'B' || Bytes[1] != 'M') {
+    Error = "not a bitmap file (no BM signature)";
+    return false;
+  }
+  const std::uint32_t bitsOffset = U32(Bytes + 10);
+  const std::uint8_t *info = Bytes + FILE_HEADER;
+  const std::uint32_t infoSize = U32(info);
+  if (infoSize < 40 || infoSize > Count - FILE_HEADER) {
+    Error = "unsupported or truncated info header";
+    return false;
+  }
+  const auto width = static_cast<std::int32_t>(U32(info + 4));
+  const auto height = static_cast<std::int32_t>(U32(info + 8));
+  const std::uint32_t planes = U16(info + 12);
+  const auto bitCount = static_cast<std::uint16_t>(U16(info + 14));
+  const std::uint32_t compression = U32(info + 16);
+  const std::uint32_t colourCount = U32(info + 32);
+  if (planes != 1) {
+    Error = "planes must be 1";
+    return false;
+  }
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) {
+    Error = "unsupported bit depth " + std::to_string(bitCount);
+    return false;
+  }
+  const bool bitfields = compression == BI_BITFIELDS && bitCount == 32;
+  if (compression != BI_RGB && !bitfields) {
+    Error = "unsupported compression " + std::to_string(compression);
+    return false;
+  }
+  if (width <= 0 || height == 0 || height == INT32_MIN) {
+    Error = "bad picture size";
+    return false;
+  }
+  const bool topDown = height < 0;
+  const std::int32_t rows = topDown ? -height : height;
+  if (static_cast<std::int64_t>(width) * rows > MAX_PICTURE_PIXELS) {
+    Error = "picture too large";
+    return false;
+  }
+
+  // Channel masks of a BI_BITFIELDS picture follow a 40-byte header, or lie inside a longer one.
+  std::uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+  std::size_t tableStart = FILE_HEADER + infoSize;
+  if (bitfields) {
+    if (infoSize == 40) {
+      if (Count < tableStart + 12) {
+        Error = "truncated channel masks";
+        return false;
+      }
+      tableStart += 12;
+    }
+    for (int i = 0; i < 3; ++i)
+      masks[i] = U32(Bytes + FILE_HEADER + 40 + 4 * i);
+    for (const std::uint32_t mask : masks)
+      if (mask == 0) {
+        Error = "empty channel mask";
+        return false;
+      }
+  }
+
+  TBmpImage image;
+  image.Width = width;
+  image.Height = rows;
+  image.BitCount = bitCount;
+  if (bitCount <= 8) {
+    const std::uint32_t most = 1u << bitCount;
+    const std::uint32_t entries = colourCount == 0 ? most : colourCount;
+    if (entries > most) {
+      Error = "colour table larger than the bit depth allows";
+      return false;
+    }
+    if (tableStart > Count || (Count - tableStart) / 4 < entries) {
+      Error = "truncated colour table";
+      return false;
+    }
+    image.Colours.resize(entries);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+      const std::uint8_t *q = Bytes + tableStart + 4 * i;
+      image.Colours[i] = TRGBQuad{q[0], q[1], q[2], 0};
+    }
+  }
+
+  const auto stride = static_cast<std::size_t>(BmpStride(width, bitCount));
+  const std::size_t size = stride * static_cast<std::size_t>(rows);
+  if (bitsOffset < FILE_HEADER + 40 || bitsOffset > Count || Count - bitsOffset < size) {
+    Error = "pixel data missing or truncated";
+    return false;
+  }
+  image.Bits.resize(size);
+  // Rows are kept bottom-up, as a positive-height file stores them.
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::int32_t stored = topDown ? rows - 1 - r : r;
+    std::memcpy(image.Bits.data() + static_cast<std::size_t>(r) * stride,
+                Bytes + bitsOffset + static_cast<std::size_t>(stored) * stride, stride);
+  }
+  if (bitfields) {
+    // Bring each channel to its 8-bit place: blue, green, red from the low byte up.
+    const auto channel = [](std::uint32_t Value, std::uint32_t Mask) -> std::uint32_t {
+      int shift = 0;
+      while (((Mask >> shift) & 1) == 0)
+        ++shift;
+      const std::uint32_t top = Mask >> shift;
+      return static_cast<std::uint32_t>(((Value & Mask) >> shift) * 255ull / top);
+    };
+    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+      const std::uint32_t v = U32(image.Bits.data() + i);
+      image.Bits[i] = static_cast<std::uint8_t>(channel(v, masks[2]));
+      image.Bits[i + 1] = static_cast<std::uint8_t>(channel(v, masks[1]));
+      image.Bits[i + 2] = static_cast<std::uint8_t>(channel(v, masks[0]));
+      image.Bits[i + 3] = 0;
+    }
+  }
+  Image = std::move(image);
+  return true;
+}
+
+bool ReadBmpFile(const char *FileName, TBmpImage &Image, std::string &Error) {
+  if (FileName == nullptr) {
+    Error = "no file name";
+    return false;
+  }
+  std::ifstream file(FileName, std::ios::binary);
+  if (!file) {
+    Error = "cannot open the file";
+    return false;
+  }
+  // Never more than the largest picture plus its headers and table.
+  constexpr std::size_t LIMIT = static_cast<std::size_t>(MAX_PICTURE_PIXELS) * 4 + 4096;
+  std::vector<std::uint8_t> bytes;
+  char chunk[65536];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+    if (bytes.size() > LIMIT) {
+      Error = "file too large for a picture";
+      return false;
+    }
+  }
+  return ReadBmpBytes(bytes.data(), bytes.size(), Image, Error);
+}
+
+std::vector<std::uint8_t> WriteBmpBytes(const TBmpImage &Image) {
+  const std::size_t table = Image.BitCount <= 8 ? Image.Colours.size() * 4 : 0;
+  const std::size_t offset = 14 + 40 + table;
+  std::vector<std::uint8_t> out;
+  out.reserve(offset + Image.Bits.size());
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, static_cast<std::uint32_t>(offset + Image.Bits.size()));
+  Put32(out, 0);
+  Put32(out, static_cast<std::uint32_t>(offset));
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(Image.Width));
+  Put32(out, static_cast<std::uint32_t>(Image.Height));
+  Put16(out, 1);
+  Put16(out, Image.BitCount);
+  Put32(out, BI_RGB);
+  Put32(out, static_cast<std::uint32_t>(Image.Bits.size()));
+  Put32(out, 2835);
+  Put32(out, 2835);
+  Put32(out, Image.BitCount <= 8 ? static_cast<std::uint32_t>(Image.Colours.size()) : 0);
+  Put32(out, 0);
+  if (Image.BitCount <= 8)
+    for (const TRGBQuad &q : Image.Colours) {
+      out.push_back(q.rgbBlue);
+      out.push_back(q.rgbGreen);
+      out.push_back(q.rgbRed);
+      out.push_back(0);
+    }
+  out.insert(out.end(), Image.Bits.begin(), Image.Bits.end());
+  return out;
+}
+
+bool WriteBmpFile(const char *FileName, const TBmpImage &Image) {
+  const std::vector<std::uint8_t> bytes = WriteBmpBytes(Image);
+  std::ofstream file(FileName, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char *>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}
+
+// ---- Bitmaps, device contexts, palettes -----------------------------------------------
+
+THandle LoadImage(THandle /*Instance*/, const char *Name, std::uint32_t Type, int /*W*/, int /*H*/,
+                  std::uint32_t Flags) {
+  if (Type != IMAGE_BITMAP || (Flags & LR_LOADFROMFILE) == 0) return 0;
+  TPictureObject bitmap;
+  std::string error;
+  if (!ReadBmpFile(Name, bitmap.Bitmap.Image, error)) {
+    std::fprintf(stderr, "%s: %s\n", Name != nullptr ? Name : "(null)", error.c_str());
+    return 0;
+  }
+  return NewPicture(std::move(bitmap));
+}
+
+bool GetObject(THandle Bitmap, TBitmap &Out) {
+  TPictureObject *object = Find(Bitmap, TKind::Bitmap);
+  if (object == nullptr) return false;
+  TBmpImage &image = object->Bitmap.Image;
+  Out = TBitmap{};
+  Out.bmWidth = image.Width;
+  Out.bmHeight = image.Height;
+  Out.bmWidthBytes = BmpStride(image.Width, image.BitCount);
+  Out.bmPlanes = 1;
+  Out.bmBitsPixel = image.BitCount;
+  Out.bmBits = image.Bits.data();
+  return true;
+}
+
+THandle CreateDIBSection(THandle /*DC*/, const TBitmapInfo &Info, std::uint32_t Usage, void **Bits,
+                         THandle Section, std::uint32_t /*Offset*/) {
+  const TBitmapInfoHeader &header = Info.bmiHeader;
+  if (Bits != nullptr) *Bits = nullptr;
+  if (Usage != DIB_RGB_COLORS || Section != 0 || header.biSize < 40 ||
+      header.biCompression != BI_RGB || (header.biBitCount != 24 && header.biBitCount != 32) ||
+      header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == INT32_MIN)
+    return 0;
+  const std::int32_t rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  if (static_cast<std::int64_t>(header.biWidth) * rows > MAX_PICTURE_PIXELS) return 0;
+  TPictureObject bitmap;
+  bitmap.Bitmap.TopDown = header.biHeight < 0;
+  TBmpImage &image = bitmap.Bitmap.Image;
+  image.Width = header.biWidth;
+  image.Height = rows;
+  image.BitCount = header.biBitCount;
+  image.Bits.assign(static_cast<std::size_t>(BmpStride(image.Width, image.BitCount)) *
+                        static_cast<std::size_t>(rows),
+                    0);
+  const THandle handle = NewPicture(std::move(bitmap));
+  if (Bits != nullptr) *Bits = Find(handle, TKind::Bitmap)->Bitmap.Image.Bits.data();
+  return handle;
+}
+
+THandle CreateCompatibleDC(THandle /*DC*/) {
+  TPictureObject dc;
+  dc.Kind = TKind::MemoryDC;
+  dc.Selected = StockBitmap();
+  return NewPicture(std::move(dc));
+}
+
+THandle SelectObject(THandle DC, THandle Object) {
+  TPictureObject *dc = Find(DC, TKind::MemoryDC);
+  if (dc == nullptr || Find(Object, TKind::Bitmap) == nullptr) return 0;
+  const THandle previous = dc->Selected;
+  dc->Selected = Object;
+  return previous;
+}
+
+THandle SelectPalette(THandle DC, THandle Palette, bool /*ForceBackground*/) {
+  TPictureObject *dc = Find(DC, TKind::MemoryDC);
+  if (dc == nullptr || (Palette != 0 && Find(Palette, TKind::Palette) == nullptr)) return 0;
+  const THandle previous = dc->SelectedPal;
+  dc->SelectedPal = Palette;
+  return previous;
+}
+
+std::uint32_t RealizePalette(THandle DC) {
+  TPictureObject *dc = Find(DC, TKind::MemoryDC);
+  if (dc == nullptr) return 0;
+  const TPictureObject *palette = Find(dc->SelectedPal, TKind::Palette);
+  return palette != nullptr ? static_cast<std::uint32_t>(palette->Entries.size()) : 0;
+}
+
+THandle GetCurrentObject(THandle DC, std::uint32_t Kind) {
+  TPictureObject *dc = Find(DC, TKind::MemoryDC);
+  if (dc == nullptr) return 0;
+  if (Kind == OBJ_BITMAP) return dc->Selected;
+  if (Kind == OBJ_PAL) return dc->SelectedPal;
+  return 0;
+}
+
+std::uint32_t GetDIBColorTable(THandle DC, std::uint32_t First, std::uint32_t Count,
+                               TRGBQuad *Colours) {
+  TPictureObject *dc = Find(DC, TKind::MemoryDC);
+  const TPictureObject *bitmap = dc != nullptr ? Find(dc->Selected, TKind::Bitmap) : nullptr;
+  if (bitmap == nullptr || Colours == nullptr) return 0;
+  const std::vector<TRGBQuad> &table = bitmap->Bitmap.Image.Colours;
+  if (First >= table.size()) return 0;
+  const std::uint32_t n =
+      std::min<std::uint32_t>(Count, static_cast<std::uint32_t>(table.size()) - First);
+  std::copy_n(table.begin() + First, n, Colours);
+  return n;
+}
+
+THandle CreatePalette(const TLogPalette &Palette) {
+  if (Palette.palVersion != 0x300 || Palette.palNumEntries == 0 ||
+      Palette.palNumEntries > MAX_PALETTE_ENTRIES)
+    return 0;
+  TPictureObject palette;
+  palette.Kind = TKind::Palette;
+  palette.Entries.assign(Palette.palPalEntry, Palette.palPalEntry + Palette.palNumEntries);
+  return NewPicture(std::move(palette));
+}
+
+THandle CreateHalftonePalette(THandle /*DC*/) {
+  TPictureObject palette;
+  palette.Kind = TKind::Palette;
+  // 6 x 6 x 6 levels of red, green and blue, then 40 greys between them.
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b)
+        palette.Entries.push_back(TPaletteEntry{static_cast<std::uint8_t>(r * 51),
+                                                static_cast<std::uint8_t>(g * 51),
+                                                static_cast<std::uint8_t>(b * 51), 0});
+  for (int i = 0; i < 40; ++i) {
+    const auto grey = static_cast<std::uint8_t>(3 + i * 255 / 41);
+    palette.Entries.push_back(TPaletteEntry{grey, grey, grey, 0});
+  }
+  return NewPicture(std::move(palette));
+}
+
+std::uint32_t GetPaletteEntries(THandle Palette, std::uint32_t First, std::uint32_t Count,
+                                TPaletteEntry *Entries) {
+  const TPictureObject *palette = Find(Palette, TKind::Palette);
+  if (palette == nullptr || Entries == nullptr || First >= palette->Entries.size()) return 0;
+  const std::uint32_t n =
+      std::min<std::uint32_t>(Count, static_cast<std::uint32_t>(palette->Entries.size()) - First);
+  std::copy_n(palette->Entries.begin() + First, n, Entries);
+  return n;
+}
+
+std::uint32_t BitmapPixel(THandle Bitmap, std::int32_t X, std::int32_t Y) {
+  const TPictureObject *bitmap = Find(Bitmap, TKind::Bitmap);
+  if (bitmap == nullptr) return 0;
+  const TBmpImage &image = bitmap->Bitmap.Image;
+  if (X < 0 || Y < 0 || X >= image.Width || Y >= image.Height) return 0;
+  return RowPixel(image, RowOf(bitmap->Bitmap, Y), X);
+}
+
+bool BitBlt(THandle Dest, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
+            THandle Source, std::int32_t SX, std::int32_t SY, std::uint32_t Rop) {
+  TPictureObject *sourceDC = Find(Source, TKind::MemoryDC);
+  const TPictureObject *source =
+      sourceDC != nullptr ? Find(sourceDC->Selected, TKind::Bitmap) : nullptr;
+  if (Rop != SRCCOPY || source == nullptr) return false;
+  const TBmpImage &from = source->Bitmap.Image;
+
+  // Clip the source rectangle to the source picture, moving the destination with it.
+  if (SX < 0) {
+    X -= SX;
+    W += SX;
+    SX = 0;
+  }
+  if (SY < 0) {
+    Y -= SY;
+    H += SY;
+    SY = 0;
+  }
+  W = std::min(W, from.Width - SX);
+  H = std::min(H, from.Height - SY);
+
+  if (TPictureObject *destDC = Find(Dest, TKind::MemoryDC)) {
+    TPictureObject *dest = Find(destDC->Selected, TKind::Bitmap);
+    if (dest == nullptr || (dest->Bitmap.Image.BitCount != 24 && dest->Bitmap.Image.BitCount != 32))
+      return false;
+    TBmpImage &to = dest->Bitmap.Image;
+    if (X < 0) {
+      SX -= X;
+      W += X;
+      X = 0;
+    }
+    if (Y < 0) {
+      SY -= Y;
+      H += Y;
+      Y = 0;
+    }
+    W = std::min(W, to.Width - X);
+    H = std::min(H, to.Height - Y);
+    for (std::int32_t row = 0; row < H; ++row) {
+      const std::uint8_t *in = RowOf(source->Bitmap, SY + row);
+      std::uint8_t *out = MutableRowOf(dest->Bitmap, Y + row);
+      for (std::int32_t col = 0; col < W; ++col) {
+        const std::uint32_t c = RowPixel(from, in, SX + col);
+        std::uint8_t *p = out + (to.BitCount / 8) * (X + col);
+        p[0] = static_cast<std::uint8_t>(c);
+        p[1] = static_cast<std::uint8_t>(c >> 8);
+        p[2] = static_cast<std::uint8_t>(c >> 16);
+        if (to.BitCount == 32) p[3] = 0;
+      }
+    }
+    return true;
+  }
+
+  // A window's device context: the pixels go to its X window.
+  const core::TObject *dc = core::FindObject(Dest);
+  if (dc == nullptr || dc->Kind != core::TObjectKind::DC || W <= 0 || H <= 0) return false;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+  for (std::int32_t row = 0; row < H; ++row) {
+    const std::uint8_t *in = RowOf(source->Bitmap, SY + row);
+    for (std::int32_t col = 0; col < W; ++col)
+      pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(W) +
+             static_cast<std::size_t>(col)] = RowPixel(from, in, SX + col);
+  }
+  return x11::PutPixels(dc->Window, X, Y, W, H, pixels.data(), W);
+}
+
+bool DeleteObject(THandle Object) {
+  const auto it = Objects().find(Object);
+  if (it == Objects().end() || Object == StockBitmap()) return false;
+  Objects().erase(it);
+  return true;
+}
+
+bool DeleteDC(THandle DC) {
+  return Find(DC, TKind::MemoryDC) != nullptr && DeleteObject(DC);
+}
+
+// ---- Regions -----------------------------------------------------------------------------
+
+bool SetRect(TRect &Rect, std::int32_t Left, std::int32_t Top, std::int32_t Right,
+             std::int32_t Bottom) {
+  Rect = {Left, Top, Right, Bottom};
+  return true;
+}
+
+THandle ExtCreateRegion(const void *Transform, std::uint32_t Count, const void *Data) {
+  if (Transform != nullptr || Data == nullptr || Count < sizeof(TRgnDataHeader)) return 0;
+  TRgnDataHeader header;
+  std::memcpy(&header, Data, sizeof header);
+  if (header.dwSize != sizeof(TRgnDataHeader) || header.iType != RDH_RECTANGLES) return 0;
+  // Never read past the block, whatever the header claims.
+  const std::size_t room = (Count - sizeof(TRgnDataHeader)) / sizeof(TRect);
+  if (header.nCount > room) return 0;
+  TPictureObject region;
+  region.Kind = TKind::Region;
+  const auto *bytes = static_cast<const std::uint8_t *>(Data) + sizeof(TRgnDataHeader);
+  for (std::uint32_t i = 0; i < header.nCount; ++i) {
+    TRect rect;
+    std::memcpy(&rect, bytes + i * sizeof(TRect), sizeof rect);
+    if (rect.Right > rect.Left && rect.Bottom > rect.Top) region.Rects.push_back(rect);
+  }
+  return NewPicture(std::move(region));
+}
+
+int CombineRgn(THandle Dest, THandle Source1, THandle Source2, int Mode) {
+  TPictureObject *dest = Find(Dest, TKind::Region);
+  const TPictureObject *one = Find(Source1, TKind::Region);
+  const TPictureObject *two = Find(Source2, TKind::Region);
+  if (Mode != RGN_OR || dest == nullptr || one == nullptr || two == nullptr) return RGN_ERROR;
+  std::vector<TRect> rects = one->Rects;
+  rects.insert(rects.end(), two->Rects.begin(), two->Rects.end());
+  dest->Rects = std::move(rects);
+  return RegionType(dest->Rects);
+}
+
+bool PtInRegion(THandle Region, std::int32_t X, std::int32_t Y) {
+  const TPictureObject *region = Find(Region, TKind::Region);
+  if (region == nullptr) return false;
+  return std::any_of(region->Rects.begin(), region->Rects.end(), [&](const TRect &R) {
+    return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
+  });
+}
+
+std::vector<TRect> RegionRects(THandle Region) {
+  const TPictureObject *region = Find(Region, TKind::Region);
+  return region != nullptr ? region->Rects : std::vector<TRect>{};
+}
+
+int SetWindowRgn(THandle Window, THandle Region, bool /*Redraw*/) {
+  if (core::FindWindow(Window) == nullptr) return 0;
+  const TPictureObject *region = Find(Region, TKind::Region);
+  if (Region != 0 && region == nullptr) return 0;
+  const auto it = Shapes().find(Window);
+  if (it != Shapes().end()) {
+    if (it->second != Region) DeleteObject(it->second);
+    Shapes().erase(it);
+  }
+  if (region != nullptr) {
+    Shapes()[Window] = Region;
+    x11::ShapeWindow(Window, &region->Rects);
+  } else {
+    x11::ShapeWindow(Window, nullptr);
+  }
+  return 1;
+}
+
+THandle GetWindowRgn(THandle Window) {
+  const auto it = Shapes().find(Window);
+  return it != Shapes().end() && core::FindWindow(Window) != nullptr ? it->second : 0;
+}
+
+// ---- Movable memory -------------------------------------------------------------------------
+
+THandle GlobalAlloc(std::uint32_t /*Flags*/, std::size_t Bytes) {
+  TPictureObject memory;
+  memory.Kind = TKind::Memory;
+  try {
+    memory.Block.assign(Bytes, 0);
+  } catch (const std::bad_alloc &) {
+    return 0;
+  } catch (const std::length_error &) {
+    return 0;
+  }
+  return NewPicture(std::move(memory));
+}
+
+void *GlobalLock(THandle Memory) {
+  TPictureObject *memory = Find(Memory, TKind::Memory);
+  return memory != nullptr ? memory->Block.data() : nullptr;
+}
+
+bool GlobalUnlock(THandle Memory) {
+  return Find(Memory, TKind::Memory) != nullptr;
+}
+
+THandle GlobalReAlloc(THandle Memory, std::size_t Bytes, std::uint32_t /*Flags*/) {
+  TPictureObject *memory = Find(Memory, TKind::Memory);
+  if (memory == nullptr) return 0;
+  try {
+    memory->Block.resize(Bytes, 0);
+  } catch (const std::bad_alloc &) {
+    return 0;
+  } catch (const std::length_error &) {
+    return 0;
+  }
+  return Memory;
+}
+
+std::size_t GlobalSize(THandle Memory) {
+  const TPictureObject *memory = Find(Memory, TKind::Memory);
+  return memory != nullptr ? memory->Block.size() : 0;
+}
+
+THandle GlobalFree(THandle Memory) {
+  if (Find(Memory, TKind::Memory) == nullptr) return Memory;
+  Objects().erase(Memory);
+  return 0;
+}
+
+// ---- Window properties -------------------------------------------------------------------------
+
+bool SetProp(THandle Window, const char *Name, THandle Value) {
+  core::TWindowRecord *window = core::FindWindow(Window);
+  if (window == nullptr || Name == nullptr) return false;
+  window->Props[Name] = Value;
+  return true;
+}
+
+THandle GetProp(THandle Window, const char *Name) {
+  core::TWindowRecord *window = core::FindWindow(Window);
+  if (window == nullptr || Name == nullptr) return 0;
+  const auto it = window->Props.find(Name);
+  return it != window->Props.end() ? it->second : 0;
+}
+
+THandle RemoveProp(THandle Window, const char *Name) {
+  core::TWindowRecord *window = core::FindWindow(Window);
+  if (window == nullptr || Name == nullptr) return 0;
+  const auto it = window->Props.find(Name);
+  if (it == window->Props.end()) return 0;
+  const THandle value = it->second;
+  window->Props.erase(it);
+  return value;
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+// Pictures on the screen: pixels put into a window's X window in its visual,
+// and window shapes through the SHAPE extension.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core.h"
+#include "pictures.h"
+#include "x11_backend.h"
+
+namespace platform::x11 {
+
+namespace {
+
+int LowBit(unsigned long Mask) {
+  int shift = 0;
+  while (shift < 32 && ((Mask >> shift) & 1) == 0)
+    ++shift;
+  return shift;
+}
+
+// Places an 8-bit channel value into the bits of Mask.
+unsigned long Channel(unsigned long Mask, std::uint32_t Value) {
+  if (Mask == 0) return 0;
+  const int shift = LowBit(Mask);
+  const unsigned long top = Mask >> shift;
+  return ((static_cast<unsigned long>(Value) * top + 127) / 255) << shift & Mask;
+}
+
+} // namespace
+
+bool PutPixels(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
+               const std::uint32_t *Pixels, std::int32_t Pitch) {
+  Display *dpy = Connection();
+  core::TWindowRecord *window = core::FindWindow(Window);
+  if (dpy == nullptr || window == nullptr || window->Native == 0 || W <= 0 || H <= 0) return false;
+  XVisualInfo pattern{};
+  pattern.visualid = window->Visual;
+  int count = 0;
+  XVisualInfo *info = XGetVisualInfo(dpy, VisualIDMask, &pattern, &count);
+  if (info == nullptr) return false;
+  // 24- and 32-deep visuals take 32 bits per pixel in a ZPixmap image.
+  auto *data = static_cast<char *>(std::malloc(static_cast<std::size_t>(W) * H * 4));
+  XImage *image =
+      data != nullptr
+          ? XCreateImage(dpy, info->visual, static_cast<unsigned>(info->depth), ZPixmap, 0, data,
+                         static_cast<unsigned>(W), static_cast<unsigned>(H), 32, 0)
+          : nullptr;
+  if (image == nullptr) {
+    std::free(data);
+    XFree(info);
+    return false;
+  }
+  const unsigned long alpha =
+      info->depth == 32 ? ~(info->red_mask | info->green_mask | info->blue_mask) & 0xFFFFFFFFul : 0;
+  for (std::int32_t row = 0; row < H; ++row)
+    for (std::int32_t col = 0; col < W; ++col) {
+      const std::uint32_t c = Pixels[static_cast<std::size_t>(row) * Pitch + col];
+      XPutPixel(image, col, row,
+                Channel(info->red_mask, (c >> 16) & 0xFF) |
+                    Channel(info->green_mask, (c >> 8) & 0xFF) |
+                    Channel(info->blue_mask, c & 0xFF) | alpha);
+    }
+  GC gc = XCreateGC(dpy, window->Native, 0, nullptr);
+  XPutImage(dpy, window->Native, gc, image, 0, 0, X, Y, static_cast<unsigned>(W),
+            static_cast<unsigned>(H));
+  XFreeGC(dpy, gc);
+  XDestroyImage(image); // frees data
+  XFree(info);
+  XFlush(dpy);
+  return true;
+}
+
+void ShapeWindow(THandle Window, const std::vector<TRect> *Rects) {
+  Display *dpy = Connection();
+  core::TWindowRecord *window = core::FindWindow(Window);
+  if (dpy == nullptr || window == nullptr || window->Native == 0) return;
+  if (Rects == nullptr) {
+    XShapeCombineMask(dpy, window->Native, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(dpy, window->Native, ShapeInput, 0, 0, None, ShapeSet);
+    XFlush(dpy);
+    return;
+  }
+  std::vector<XRectangle> rects;
+  rects.reserve(Rects->size());
+  for (const TRect &r : *Rects) {
+    // X rectangles hold 16-bit places and sizes; a window never reaches beyond them.
+    if (r.Left < -32768 || r.Top < -32768 || r.Right > 32767 || r.Bottom > 32767) continue;
+    rects.push_back(XRectangle{static_cast<short>(r.Left), static_cast<short>(r.Top),
+                               static_cast<unsigned short>(r.Right - r.Left),
+                               static_cast<unsigned short>(r.Bottom - r.Top)});
+  }
+  // Both shapes: outside the bounding shape nothing is drawn, outside the input
+  // shape the pointer reaches the window beneath.
+  for (const int kind : {ShapeBounding, ShapeInput})
+    XShapeCombineRectangles(dpy, window->Native, kind, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, Unsorted);
+  XFlush(dpy);
+}
+
+} // namespace platform::x11
