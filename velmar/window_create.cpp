@@ -41,7 +41,9 @@ bool WindowRegister() {
     cls.Cursor = platform::LoadCursor(0, SYSTEM_CURSORS[SetTypeCursor]);
   cls.Background = platform::GetSysColorBrush(platform::COLOR_BTNFACE);
   cls.ClassName = "GLWindow";
-  return (platform::RegisterClass(cls) & 0xFFFF) != 0;
+  const bool registered = (platform::RegisterClass(cls) & 0xFFFF) != 0;
+  ImageButtonRegister(); // its outcome never makes the registration fail
+  return registered;
 }
 
 THandle WindowCreate(const char *pcApplicationName) {

@@ -1,0 +1,186 @@
+// The image button's procedure on windows without a display: creation,
+// the state machine with its capture and notifications, destruction.
+#include <gtest/gtest.h>
+
+#include "headless.h"
+#include "picture_buttons.h"
+#include "picture_fixtures.h"
+#include "platform/core.h"
+#include "platform/pictures.h"
+
+namespace {
+
+using platform::THandle;
+using platform::TLParam;
+
+constexpr std::int32_t ID = 0x12345; // above 65535: the whole value reaches wParam
+
+TLParam Point(int X, int Y) {
+  return static_cast<TLParam>((static_cast<std::uint32_t>(Y) & 0xFFFF) << 16 |
+                              (static_cast<std::uint32_t>(X) & 0xFFFF));
+}
+
+class ImageButton : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::core::ResetForTesting();
+    Parent = testsupport::HeadlessGLWindow();
+    ASSERT_NE(Parent, 0u);
+    velmar::BmpType = testsupport::WriteButtonPictures("unit");
+    Button = testsupport::MakeImageButton(Parent, 50, 60, ID);
+    ASSERT_NE(Button, 0u);
+  }
+  void TearDown() override {
+    velmar::BmpType.clear();
+    platform::core::ResetForTesting();
+  }
+  THandle State() const { return platform::GetProp(Button, "HOVERMODEBYTE"); }
+  // The WM_COMMAND notifications waiting for the parent, taken out.
+  int Notifications() {
+    int count = 0;
+    platform::TMsg msg;
+    while (platform::PeekMessage(msg, Parent, platform::WM_COMMAND, platform::WM_COMMAND,
+                                 platform::PM_REMOVE)) {
+      EXPECT_EQ(msg.WParam, static_cast<platform::TWParam>(ID));
+      EXPECT_EQ(msg.LParam, 0);
+      ++count;
+    }
+    return count;
+  }
+  THandle Parent = 0, Button = 0;
+};
+
+TEST_F(ImageButton, CreationSizesShapesAndStoresThePictures) {
+  platform::TRect button, parent;
+  ASSERT_TRUE(platform::GetWindowRect(Button, button));
+  ASSERT_TRUE(platform::GetWindowRect(Parent, parent));
+  // Moved by the fixed (3, 19) and sized to the normal picture.
+  EXPECT_EQ(button.Left - parent.Left, 47);
+  EXPECT_EQ(button.Top - parent.Top, 41);
+  EXPECT_EQ(button.Right - button.Left, testsupport::BUTTON_W);
+  EXPECT_EQ(button.Bottom - button.Top, testsupport::BUTTON_H);
+  EXPECT_EQ(State(), 1u);
+  const struct {
+    const char *Name;
+    std::uint32_t Colour;
+  } pictures[] = {{"NORMALBITMAP", testsupport::BUTTON_NORMAL},
+                  {"HOVERBITMAP", testsupport::BUTTON_HOVER},
+                  {"PRESSBITMAP", testsupport::BUTTON_PRESSED}};
+  for (const auto &picture : pictures) {
+    const THandle dc = platform::GetProp(Button, picture.Name);
+    const THandle bitmap = platform::GetCurrentObject(dc, platform::OBJ_BITMAP);
+    EXPECT_EQ(platform::BitmapPixel(bitmap, 20, 20), picture.Colour) << picture.Name;
+    EXPECT_NE(platform::GetCurrentObject(dc, platform::OBJ_PAL), 0u) << picture.Name;
+  }
+  // The window's shape and the hover-test region are two regions of the same shape.
+  const THandle hover = platform::GetProp(Button, "HOVERBUTTONREGION");
+  const THandle shape = platform::GetWindowRgn(Button);
+  ASSERT_NE(hover, 0u);
+  ASSERT_NE(shape, 0u);
+  EXPECT_NE(hover, shape);
+  EXPECT_EQ(platform::RegionRects(hover), platform::RegionRects(shape));
+  EXPECT_FALSE(platform::PtInRegion(hover, 0, 0));
+  EXPECT_TRUE(platform::PtInRegion(hover, 10, 0));
+}
+
+TEST_F(ImageButton, StateMachineFollowsThePointer) {
+  enum TEvent { MOVE, DOWN, UP };
+  struct TStep {
+    TEvent Event;
+    int X, Y;
+    platform::TWParam Keys;
+    THandle State; // afterwards
+    bool Captured;
+    int Notified;
+  };
+  const THandle self = Button;
+  struct TCase {
+    const char *Name;
+    std::vector<TStep> Steps;
+  };
+  const TCase cases[] = {
+      {"hover, press, release notifies",
+       {{MOVE, 20, 20, 0, 2, true, 0},
+        {DOWN, 20, 20, 1, 3, true, 0},
+        {UP, 20, 20, 0, 1, false, 1}}},
+      {"press, leave the shape, release elsewhere: nothing",
+       {{DOWN, 20, 20, 1, 3, true, 0}, {MOVE, 2, 2, 1, 1, false, 0}, {UP, 2, 2, 0, 1, false, 0}}},
+      {"press, off and back on with the button held, release notifies",
+       {{DOWN, 20, 20, 1, 3, true, 0},
+        {MOVE, 200, 20, 1, 1, false, 0},
+        {MOVE, 20, 20, 1, 3, true, 0},
+        {UP, 20, 20, 0, 1, false, 1}}},
+      {"release in hover without a press: no notification",
+       {{MOVE, 20, 20, 0, 2, true, 0}, {UP, 20, 20, 0, 1, false, 0}}},
+      {"entering with the right button held shows pressed",
+       {{MOVE, 20, 20, platform::MK_RBUTTON, 3, true, 0}}},
+      {"moves inside change nothing in hover",
+       {{MOVE, 20, 20, 0, 2, true, 0}, {MOVE, 25, 25, 1, 2, true, 0}}},
+      {"a move over the magenta corner is outside",
+       {{MOVE, 20, 20, 0, 2, true, 0}, {MOVE, 3, 3, 0, 1, false, 0}}},
+      {"negative coordinates while captured are outside",
+       {{MOVE, 20, 20, 0, 2, true, 0}, {MOVE, -5, 20, 0, 1, false, 0}}},
+      {"double click notifies twice",
+       {{DOWN, 20, 20, 1, 3, true, 0},
+        {UP, 20, 20, 0, 1, false, 1},
+        {DOWN, 20, 20, 1, 3, true, 0},
+        {UP, 20, 20, 0, 1, false, 1}}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const TStep &step : c.Steps) {
+      const std::uint32_t message = step.Event == MOVE   ? platform::WM_MOUSEMOVE
+                                    : step.Event == DOWN ? platform::WM_LBUTTONDOWN
+                                                         : platform::WM_LBUTTONUP;
+      EXPECT_EQ(platform::SendMessage(Button, message, step.Keys, Point(step.X, step.Y)), 0);
+      EXPECT_EQ(State(), step.State);
+      EXPECT_EQ(platform::GetCapture() == self, step.Captured);
+      EXPECT_EQ(Notifications(), step.Notified);
+    }
+    platform::SendMessage(Button, platform::WM_LBUTTONUP, 0, Point(2, 2)); // back to normal
+    Notifications();
+  }
+}
+
+TEST_F(ImageButton, DestructionRemovesPropertiesAndDeletesObjects) {
+  const THandle hover = platform::GetProp(Button, "HOVERBUTTONREGION");
+  const THandle normal = platform::GetProp(Button, "NORMALBITMAP");
+  const THandle bitmap = platform::GetCurrentObject(normal, platform::OBJ_BITMAP);
+  const THandle palette = platform::GetCurrentObject(normal, platform::OBJ_PAL);
+  std::map<std::string, THandle> *props = &platform::core::FindWindow(Button)->Props;
+  ASSERT_EQ(props->size(), 5u);
+  EXPECT_EQ(platform::SendMessage(Button, platform::WM_DESTROY, 0, 0), 0);
+  EXPECT_TRUE(props->empty());
+  // Already deleted: a second delete finds nothing.
+  for (const THandle object : {hover, normal, bitmap, palette})
+    EXPECT_FALSE(platform::DeleteObject(object));
+}
+
+TEST_F(ImageButton, MissingPicturesStillMakeAButtonThatClicks) {
+  velmar::BmpType = testsupport::PictureFolder() + "/absent/";
+  const THandle plain = testsupport::MakeImageButton(Parent, 30, 40, 7);
+  ASSERT_NE(plain, 0u);
+  EXPECT_EQ(platform::GetProp(plain, "HOVERBUTTONREGION"), 0u);
+  EXPECT_EQ(platform::GetWindowRgn(plain), 0u);
+  platform::TRect rect;
+  platform::GetWindowRect(plain, rect);
+  EXPECT_EQ(rect.Right - rect.Left, 10); // the size it was created with
+  platform::SendMessage(plain, platform::WM_MOUSEMOVE, 0, Point(1, 1));
+  EXPECT_EQ(platform::GetProp(plain, "HOVERMODEBYTE"), 1u); // no shape: moves change nothing
+  platform::SendMessage(plain, platform::WM_LBUTTONDOWN, 1, Point(1, 1));
+  platform::SendMessage(plain, platform::WM_LBUTTONUP, 0, Point(1, 1));
+  platform::TMsg msg;
+  ASSERT_TRUE(platform::PeekMessage(msg, Parent, platform::WM_COMMAND, platform::WM_COMMAND,
+                                    platform::PM_REMOVE));
+  EXPECT_EQ(msg.WParam, 7u);
+}
+
+TEST_F(ImageButton, RegistrationIsPartOfTheMainClassRegistration) {
+  platform::TWndClassEx cls;
+  ASSERT_TRUE(platform::GetClassInfoEx(0, "IMAGEBUTTON", cls));
+  EXPECT_EQ(cls.WndProc, &velmar::HoverButtonHandler);
+  EXPECT_EQ(cls.Style, 0u);
+  EXPECT_TRUE(velmar::ImageButtonRegister()); // a second call finds it and goes no further
+}
+
+} // namespace
