@@ -1,0 +1,105 @@
+// The demo's audio scene heard through OpenAL Soft's wave backend while the
+// real program runs under X: what plays at start, what the keys switch on,
+// and what a missing sound file changes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "scene_demo.h"
+
+using namespace scenetest;
+
+namespace {
+
+constexpr double BEEP_HZ = 1000, FOOTSTEP_HZ = 80, DRONE_HZ = 240;
+
+void Report(const char *What, const TMixPart &P) {
+  std::printf("%-22s rms L %.4f R %.4f | 1 kHz L %.4f R %.4f | 80 Hz %.4f | 240 Hz %.4f | high L "
+              "%.4f R %.4f | onsets %d\n",
+              What, Rms(P.Left), Rms(P.Right), Tone(P.Left, BEEP_HZ), Tone(P.Right, BEEP_HZ),
+              Tone(P.Left, FOOTSTEP_HZ), Tone(P.Left, DRONE_HZ), HighRms(P.Left), HighRms(P.Right),
+              Onsets(P.Left, 0.02));
+}
+
+std::uint32_t Le32(const std::vector<char> &B, std::size_t At) {
+  return std::uint8_t(B[At]) | std::uint8_t(B[At + 1]) << 8 | std::uint8_t(B[At + 2]) << 16 |
+         std::uint32_t(std::uint8_t(B[At + 3])) << 24;
+}
+
+class SceneSound : public ::testing::Test {
+protected:
+  testsupport::TXProbe Probe;
+  TSceneDemo Demo;
+  // The mix over the next Seconds, after Settle seconds for a change to be heard.
+  TMixPart Listen(double Seconds, double Settle = 0.3) {
+    const std::size_t First = Demo.MixFor(Settle);
+    const std::size_t Last = Demo.MixFor(Seconds);
+    return Demo.ReadMix(First, Last);
+  }
+};
+
+TEST_F(SceneSound, FootstepsAtStartThenTheKeysSwitchTheLeftAndRightSources) {
+  ASSERT_TRUE(Probe.Ok());
+  ASSERT_TRUE(Demo.Start(Probe));
+
+  // Only the footsteps, at the listener itself: thumps twice a second, the
+  // same in both ears, no beep and no noise.
+  const TMixPart Start = Listen(2.0, 0.5);
+  Report("start", Start);
+  ASSERT_GE(Start.Left.size(), std::size_t(1.9 * MIX_RATE));
+  EXPECT_GT(Rms(Start.Left), 0.05);
+  EXPECT_NEAR(Rms(Start.Left), Rms(Start.Right), 0.02 * Rms(Start.Left));
+  EXPECT_GE(Onsets(Start.Left, 0.02), 3);
+  EXPECT_LE(Onsets(Start.Left, 0.02), 5);
+  EXPECT_LT(Tone(Start.Left, BEEP_HZ), 0.002);
+
+  // '1' for one frame: the left source's beep, louder on the left.
+  TapOnce(Probe, "1");
+  const TMixPart Beep = Listen(1.0);
+  Report("after 1", Beep);
+  EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 0.02);
+  EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 2 * Tone(Beep.Right, BEEP_HZ));
+
+  // '1' again switches the beep off; '3' starts the explosion on the right.
+  TapOnce(Probe, "1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  TapOnce(Probe, "3");
+  const TMixPart Blast = Listen(0.6, 0.15);
+  Report("after 1, 3", Blast);
+  EXPECT_LT(Tone(Blast.Left, BEEP_HZ), 0.002);
+  EXPECT_GT(HighRms(Blast.Right), 1.5 * HighRms(Blast.Left));
+  EXPECT_GT(HighRms(Blast.Right), 2 * HighRms(Start.Right));
+
+  EXPECT_EQ(Demo.Escape(Probe), 0);
+  // The device is closed at the end: the backend has filled in the sizes.
+  std::ifstream In(Demo.Mix, std::ios::binary);
+  const std::vector<char> Bytes{std::istreambuf_iterator<char>(In),
+                                std::istreambuf_iterator<char>()};
+  ASSERT_GT(Bytes.size(), 44u);
+  EXPECT_EQ(Le32(Bytes, 4), Bytes.size() - 8);
+  EXPECT_EQ(Le32(Bytes, Bytes.size() - 4 * Demo.MixedFrames() - 4), 4 * Demo.MixedFrames());
+}
+
+TEST_F(SceneSound, WithoutTheFootstepsFileTheOtherThreeStillPlay) {
+  ASSERT_TRUE(Probe.Ok());
+  ASSERT_TRUE(Demo.Start(Probe, {"passi.wav"}));
+  const TMixPart Quiet = Listen(1.0, 0.5);
+  Report("no footsteps", Quiet);
+  ASSERT_GE(Quiet.Left.size(), std::size_t(0.9 * MIX_RATE));
+  EXPECT_LT(Rms(Quiet.Left) + Rms(Quiet.Right), 1e-3);
+
+  for (const char *Key : {"1", "2", "3"}) {
+    TapOnce(Probe, Key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const TMixPart All = Listen(1.0, 0.2);
+  Report("1, 2 and 3", All);
+  EXPECT_GT(Tone(All.Left, BEEP_HZ), 0.02);
+  EXPECT_GT(Tone(All.Left, DRONE_HZ) + Tone(All.Right, DRONE_HZ), 0.02);
+  EXPECT_GT(HighRms(All.Right), 1.5 * HighRms(All.Left));
+  EXPECT_EQ(Demo.Escape(Probe), 0);
+}
+
+} // namespace

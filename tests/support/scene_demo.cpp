@@ -1,0 +1,170 @@
+// gtest before Xlib: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "scene_demo.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "gl_matrix.h"
+#include "sound_openal_env.h"
+#include "sound_wav.h"
+
+namespace scenetest {
+
+using namespace testsupport;
+
+namespace {
+
+const char *TITLE = "Esempio di audio 3D con OpenAL";
+
+std::vector<std::uint8_t> ReadFile(const std::string &Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// Offset of the first sample: the bytes after the "data" chunk's header. The
+// backend writes the header first and fills in the sizes when it closes.
+std::size_t DataOffset(const std::vector<std::uint8_t> &Bytes) {
+  for (std::size_t At = 12; At + 8 <= Bytes.size();) {
+    const std::uint32_t Size = Bytes[At + 4] | Bytes[At + 5] << 8 | Bytes[At + 6] << 16 |
+                               std::uint32_t(Bytes[At + 7]) << 24;
+    if (std::equal(Bytes.begin() + std::ptrdiff_t(At), Bytes.begin() + std::ptrdiff_t(At) + 4,
+                   "data"))
+      return At + 8;
+    At += 8 + Size + (Size & 1);
+  }
+  return 0;
+}
+
+} // namespace
+
+bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing) {
+  Dir = sound_test::MakeTempDir("scene-demo");
+  const std::string Sounds = BuiltProgram("tools/make_sounds");
+  if (RunProcess(Sounds, {Dir}).ExitStatus != 0) return false;
+  for (const std::string &Name : Missing)
+    std::filesystem::remove(Dir + "/" + Name);
+  Mix = sound_test::UseWaveBackend(Dir);
+  Process = StartProcess(BuiltProgram("audio3d_demo/audio3d_demo"), {},
+                         {{"ALSOFT_CONF", Dir + "/alsoft.conf"}}, Dir);
+  if (Probe.WaitForWindow("Video!") == 0) return false;
+  Probe.Tap("n");
+  Win = Probe.WaitForWindow(TITLE);
+  if (Win == 0) return false;
+  // The pointer over the window: without a window manager the focus follows it.
+  Probe.MoveTo(WIDTH / 2, HEIGHT / 2);
+  return true;
+}
+
+std::size_t TSceneDemo::MixedFrames() const {
+  const auto Bytes = ReadFile(Mix);
+  const std::size_t Offset = DataOffset(Bytes);
+  return Offset == 0 ? 0 : (Bytes.size() - Offset) / 4;
+}
+
+std::size_t TSceneDemo::MixFor(double Seconds) const {
+  const std::size_t Target = MixedFrames() + std::size_t(Seconds * MIX_RATE);
+  const auto Deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(4000 * Seconds) + 500);
+  std::size_t Now = MixedFrames();
+  while (Now < Target && std::chrono::steady_clock::now() < Deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Now = MixedFrames();
+  }
+  return Now;
+}
+
+TMixPart TSceneDemo::ReadMix(std::size_t First, std::size_t Last) const {
+  const auto Bytes = ReadFile(Mix);
+  const std::size_t Offset = DataOffset(Bytes);
+  TMixPart Part;
+  for (std::size_t F = First; F < Last && Offset != 0 && Offset + 4 * F + 4 <= Bytes.size(); ++F) {
+    const std::uint8_t *P = &Bytes[Offset + 4 * F];
+    Part.Left.push_back(std::int16_t(P[0] | P[1] << 8) / 32768.0);
+    Part.Right.push_back(std::int16_t(P[2] | P[3] << 8) / 32768.0);
+  }
+  return Part;
+}
+
+int TSceneDemo::Escape(TXProbe &Probe) {
+  Probe.Tap("Escape");
+  const TProcessResult Result = WaitProcess(Process, std::chrono::seconds(10));
+  Process.Pid = -1;
+  return Result.ExitStatus;
+}
+
+TSceneDemo::~TSceneDemo() {
+  if (Process.Pid > 0) WaitProcess(Process, std::chrono::milliseconds(0));
+  if (!Dir.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(Dir);
+}
+
+void TapOnce(TXProbe &Probe, const char *Keysym) {
+  Display *Dpy = Probe.Dpy();
+  const KeyCode Code = XKeysymToKeycode(Dpy, XStringToKeysym(Keysym));
+  XTestFakeKeyEvent(Dpy, Code, True, CurrentTime);
+  XTestFakeKeyEvent(Dpy, Code, False, CurrentTime);
+  XSync(Dpy, False);
+}
+
+gltest::TFrame Screenshot(TXProbe &Probe, Window Win) {
+  gltest::TFrame Frame;
+  XImage *Image = XGetImage(Probe.Dpy(), Win, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+  if (Image == nullptr) return Frame;
+  Frame.Width = WIDTH;
+  Frame.Height = HEIGHT;
+  Frame.Rgb.reserve(std::size_t(WIDTH) * HEIGHT * 3);
+  for (int Y = 0; Y < HEIGHT; ++Y)
+    for (int X = 0; X < WIDTH; ++X) {
+      const unsigned long P = XGetPixel(Image, X, Y);
+      Frame.Rgb.push_back(std::uint8_t((P & Image->red_mask) >> 16));
+      Frame.Rgb.push_back(std::uint8_t((P & Image->green_mask) >> 8));
+      Frame.Rgb.push_back(std::uint8_t(P & Image->blue_mask));
+    }
+  XDestroyImage(Image);
+  return Frame;
+}
+
+TPixel Project(double X, double Y, double Z) {
+  using namespace gltest;
+  const TMatrix M = Multiply(Perspective(45, double(WIDTH) / HEIGHT, 0.1, 100),
+                             Multiply(Translation(0, 0, -10), Rotation(20, 1, 1, 0)));
+  const auto C = Transform(M, {X, Y, Z, 1});
+  return {int(std::lround((C[0] / C[3] + 1) * WIDTH / 2)),
+          int(std::lround((C[1] / C[3] + 1) * HEIGHT / 2))};
+}
+
+double Tone(const std::vector<double> &S, double Hz) {
+  return sound_test::ToneAmplitude(S, MIX_RATE, Hz);
+}
+
+double Rms(const std::vector<double> &S) {
+  return S.empty() ? 0 : sound_test::Rms(S, 0, S.size());
+}
+
+double HighRms(const std::vector<double> &S) {
+  std::vector<double> D;
+  for (std::size_t I = 2; I < S.size(); ++I)
+    D.push_back(S[I] - 2 * S[I - 1] + S[I - 2]);
+  return Rms(D);
+}
+
+int Onsets(const std::vector<double> &S, double Threshold) {
+  const std::size_t Window = 2205;
+  int Count = 0;
+  bool Loud = true; // a stretch that starts loud has no onset at its start
+  for (std::size_t I = 0; I + Window <= S.size(); I += Window) {
+    const bool Now = sound_test::Rms(S, I, Window) > Threshold;
+    Count += Now && !Loud;
+    Loud = Now;
+  }
+  return Count;
+}
+
+} // namespace scenetest

@@ -1,0 +1,72 @@
+// The demo program run for real in a folder of its own: its four generated
+// sounds beside it, OpenAL Soft's wave backend writing the mix there, the
+// start question answered No. The mix is read while it grows, so a test can
+// mark the moment of an action by the number of frames mixed so far.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "gl_image.h"
+#include "process.h"
+#include "x11_probe.h"
+
+namespace scenetest {
+
+constexpr double MIX_RATE = 44100; // frames per second of the wave backend
+constexpr int WIDTH = 800, HEIGHT = 600;
+
+// One stretch of the stereo mix, as doubles in -1..1.
+struct TMixPart {
+  std::vector<double> Left, Right;
+};
+
+struct TSceneDemo {
+  std::string Dir, Mix;
+  testsupport::TProcess Process;
+  Window Win = 0;
+
+  // Writes the sounds (leaving out the files named in Missing), starts the
+  // demo there and answers the question; false when its window did not come.
+  bool Start(testsupport::TXProbe &Probe, const std::vector<std::string> &Missing = {});
+  // Frames the wave backend has written so far.
+  std::size_t MixedFrames() const;
+  // Waits until Seconds more of the mix have been written from now; returns the
+  // frame count then. Bounded: gives up after four times that long.
+  std::size_t MixFor(double Seconds) const;
+  // The mix from frame First to frame Last, as written so far.
+  TMixPart ReadMix(std::size_t First, std::size_t Last) const;
+  // Ends the demo with Escape; its exit status, -1 when it did not end in time.
+  int Escape(testsupport::TXProbe &Probe);
+  ~TSceneDemo();
+};
+
+// One key pressed and released in one request, so that the demo sees the key
+// down for exactly one frame: the two events reach its queue together and it
+// takes in one message per frame.
+void TapOnce(testsupport::TXProbe &Probe, const char *Keysym);
+
+// The window's picture as the X server holds it (rows top-down).
+gltest::TFrame Screenshot(testsupport::TXProbe &Probe, Window Win);
+
+// Window pixel (X right, Y up from the bottom) of a scene point, through the
+// demo's projection and fixed view with the mouse view untouched.
+struct TPixel {
+  int X, Y;
+};
+TPixel Project(double X, double Y, double Z);
+
+// Amplitude of the Hz component (Goertzel), RMS, and RMS of the second
+// difference, which weighs high frequencies: it hears noise, hardly a 1 kHz
+// beep (gain 0.02) and not low thumps.
+double Tone(const std::vector<double> &S, double Hz);
+double Rms(const std::vector<double> &S);
+double HighRms(const std::vector<double> &S);
+// 50 ms windows whose RMS rises above Threshold after lying below it.
+int Onsets(const std::vector<double> &S, double Threshold);
+
+} // namespace scenetest
