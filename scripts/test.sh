@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
-XVFB_ARGS="-screen 0 1280x1024x24 -nolisten tcp"
+# -noreset: the server would otherwise reset whenever its last client leaves,
+# refusing the next test process that connects during the reset.
+XVFB_ARGS="-screen 0 1280x1024x24 -nolisten tcp -noreset"
 passed=0
 failed=0
 failures=()

@@ -19,6 +19,8 @@ bool SetGLKey(std::int32_t Key) {
   return SetKey[Key] != 0;
 }
 
-bool SetGLKey(char Key) { return SetKey[static_cast<unsigned char>(Key)] != 0; }
+bool SetGLKey(char Key) {
+  return SetKey[static_cast<unsigned char>(Key)] != 0;
+}
 
 } // namespace velmar

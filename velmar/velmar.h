@@ -12,7 +12,7 @@ namespace velmar {
 
 using platform::THandle;
 
-// ---- Shared types -------------------------------------------------------------
+// ---- Shared types -----------------------------------------------------------
 
 struct TGLVector { // a position, velocity or direction
   float X = 0, Y = 0, Z = 0;
@@ -24,7 +24,7 @@ using TProcedure = void (*)();
 using TInputCommand = std::int32_t (*)(THandle Window, std::uint32_t Message,
                                        platform::TWParam WParam, platform::TLParam LParam);
 
-// ---- Cursor and icon kinds (OGLWindowSetting) ----------------------------------
+// ---- Cursor and icon kinds (OGLWindowSetting) -------------------------------
 
 constexpr std::int32_t ARROW = 1;
 constexpr std::int32_t IBEAM = 2;
@@ -45,7 +45,7 @@ constexpr std::int32_t HELP = 16;
 constexpr std::int32_t GENERIC = 1;  // icon: the platform's default application icon
 constexpr std::int32_t FILEICON = 2; // icon: loaded from IconFile
 
-// ---- Mouse view modes (SetGLMouseMove) -------------------------------------------
+// ---- Mouse view modes (SetGLMouseMove) --------------------------------------
 
 constexpr std::int32_t GL_M0 = 0; // translate z, rotate about x then y
 constexpr std::int32_t GL_MX = 1; // translate y, rotate about x then z
@@ -54,42 +54,42 @@ constexpr std::int32_t GL_MZ = 3; // translate z, rotate about y then x
 
 constexpr std::int32_t STATUSBAR_ID = 30482; // control identifier of the status bar
 
-// ---- Window and context ------------------------------------------------------------
+// ---- Window and context -----------------------------------------------------
 
-extern THandle HWindow;                   // the one OpenGL window
-extern THandle DCWindow;                  // its device context, for the buffer swap
-extern THandle RCWindow;                  // its OpenGL rendering context
-extern std::int32_t Width, Height;        // window size given at creation (screen size full screen)
-extern std::int32_t Bits;                 // bit depth asked of the pixel format
-extern bool FullScreen;                   // screen-sized window without caption
-extern bool Active;                       // the window is alive; the frame loop runs while set
-extern std::int32_t Pixel_Format_Flags;   // extra pixel-format flags
-extern std::int32_t SetTypeCursor;        // cursor kind for the window class
-extern std::int32_t SetTypeIcon;          // icon kind for the window class
-extern const char *CursorFile;            // cursor file, with FILECURSOR
-extern const char *IconFile;              // icon file, with FILEICON
+extern THandle HWindow;                 // the one OpenGL window
+extern THandle DCWindow;                // its device context, for the buffer swap
+extern THandle RCWindow;                // its OpenGL rendering context
+extern std::int32_t Width, Height;      // window size given at creation (screen size full screen)
+extern std::int32_t Bits;               // bit depth asked of the pixel format
+extern bool FullScreen;                 // screen-sized window without caption
+extern bool Active;                     // the window is alive; the frame loop runs while set
+extern std::int32_t Pixel_Format_Flags; // extra pixel-format flags
+extern std::int32_t SetTypeCursor;      // cursor kind for the window class
+extern std::int32_t SetTypeIcon;        // icon kind for the window class
+extern const char *CursorFile;          // cursor file, with FILECURSOR
+extern const char *IconFile;            // icon file, with FILEICON
 extern platform::TWndClassEx WindowClassEx; // class record of the image-button class
-extern platform::TMsg Msg_;               // the message being pumped
+extern platform::TMsg Msg_;                 // the message being pumped
 
-// ---- Menu and status bar --------------------------------------------------------------
+// ---- Menu and status bar ----------------------------------------------------
 
-extern bool ShowMenuBar;                // switches the three menu callbacks on
-extern TProcedure CreateMenuBar;        // called once after the window is created
-extern TProcedure CreateMouseMenu;      // called on every WM_CONTEXTMENU
-extern TInputCommand GetInputCommand;   // receives every WM_COMMAND
-extern bool ShowStatusBar;              // create a status bar with the window
-extern THandle HStatus;                 // the window's status bar, 0 if none
-extern THandle AWnd;                    // the status window most recently created
-extern char FileName[261];              // first text of the status bar
-extern std::int32_t StatusItem[21];     // [1..20] right edge of each part, client coordinates
-extern std::int32_t Edges[21];          // [1..20] copy handed to the status bar
-extern std::int32_t MaxStatusItem;      // number of status-bar parts, 0..20
+extern bool ShowMenuBar;              // switches the three menu callbacks on
+extern TProcedure CreateMenuBar;      // called once after the window is created
+extern TProcedure CreateMouseMenu;    // called on every WM_CONTEXTMENU
+extern TInputCommand GetInputCommand; // receives every WM_COMMAND
+extern bool ShowStatusBar;            // create a status bar with the window
+extern THandle HStatus;               // the window's status bar, 0 if none
+extern THandle AWnd;                  // the status window most recently created
+extern char FileName[261];            // first text of the status bar
+extern std::int32_t StatusItem[21];   // [1..20] right edge of each part, client coordinates
+extern std::int32_t Edges[21];        // [1..20] copy handed to the status bar
+extern std::int32_t MaxStatusItem;    // number of status-bar parts, 0..20
 
-// ---- Keyboard -------------------------------------------------------------------------
+// ---- Keyboard ---------------------------------------------------------------
 
 extern std::int32_t SetKey[501]; // per virtual-key code: -1 while held, 0 otherwise
 
-// ---- Mouse and view ---------------------------------------------------------------------
+// ---- Mouse and view ---------------------------------------------------------
 
 extern bool LeftMouseDown, RightMouseDown;   // the button is held
 extern bool LeftMouseDown2, RightMouseDown2; // second copy for the application
@@ -108,16 +108,16 @@ extern TGLVertex My;                         // translation applied by the lates
 
 extern std::string VelmarVersion; // "1.0"
 
-// ---- Drawing state ------------------------------------------------------------------------
+// ---- Drawing state ----------------------------------------------------------
 
-extern float OffX, OffY;          // 2D offsets set by OpenGL_I2D
-extern double FNormal[4];         // [1..3] the latest face normal from FindNormal
-extern float AmbientLight[4];     // colours given to every light SetGLLight configures
+extern float OffX, OffY;      // 2D offsets set by OpenGL_I2D
+extern double FNormal[4];     // [1..3] the latest face normal from FindNormal
+extern float AmbientLight[4]; // colours given to every light SetGLLight configures
 extern float DiffuseLight[4];
 extern float SpecularLight[4];
-extern float LightPosition[4];    // the latest position sent to a light
+extern float LightPosition[4]; // the latest position sent to a light
 
-// ---- Window settings and errors -------------------------------------------------------------
+// ---- Window settings and errors ---------------------------------------------
 
 // Records the cursor and icon for the window class; call before CreateOGLWindow.
 void OGLWindowSetting(std::int32_t TypeCursor, const char *CurFile, std::int32_t TypeIcon,
@@ -127,18 +127,18 @@ void OGLWindowSetting(std::int32_t TypeCursor, const char *CurFile, std::int32_t
 // True when the named file exists and can be opened for reading.
 bool FileExist(const std::string &NomeFile);
 
-// ---- Window creation ------------------------------------------------------------------------
+// ---- Window creation --------------------------------------------------------
 
 // Creates the window, makes its GL context current; on failure ends the program.
 bool CreateOGLWindow(const char *AppName, std::int32_t AppWidth, std::int32_t AppHeight,
                      std::int32_t AppBits, bool AppFullScreen);
-bool WindowRegister();                                    // registers "GLWindow"
-THandle WindowCreate(const char *pcApplicationName);      // creates and shows the window
-bool WindowInit(THandle hParent);                         // pixel format and GL context
-THandle CreateStatusBar(THandle Parent);                  // the status bar
-void DeleteOGLWindow();                                   // releases context, DC and window
+bool WindowRegister();                               // registers "GLWindow"
+THandle WindowCreate(const char *pcApplicationName); // creates and shows the window
+bool WindowInit(THandle hParent);                    // pixel format and GL context
+THandle CreateStatusBar(THandle Parent);             // the status bar
+void DeleteOGLWindow();                              // releases context, DC and window
 
-// ---- Window procedure, pump and keys ----------------------------------------------------------
+// ---- Window procedure, pump and keys ----------------------------------------
 
 platform::TLResult GLWndProc(THandle Window, std::uint32_t AMessage, platform::TWParam WParam,
                              platform::TLParam LParam);
@@ -146,40 +146,41 @@ void SetGLMsg();                 // handles at most one waiting message; never w
 bool SetGLKey(std::int32_t Key); // the key with this virtual-key code is held
 bool SetGLKey(char Key);         // the key whose code equals the character is held
 
-// ---- Mouse view ---------------------------------------------------------------------------------
+// ---- Mouse view -------------------------------------------------------------
 
 // Multiplies the view transform of mode XYZ onto the current matrix; sets MSpeed.
 void SetGLMouseMove(std::int32_t XYZ, std::int32_t Speed);
 
-// ---- Vectors and normals ---------------------------------------------------------------------------
+// ---- Vectors and normals ----------------------------------------------------
 
 TGLVector GLVector(double X, double Y, double Z);
 // Unit normal of the triangle V1, V2, V3 into FNormal[1..3].
-void FindNormal(double V1X, double V1Y, double V1Z, double V2X, double V2Y, double V2Z,
-                double V3X, double V3Y, double V3Z);
+void FindNormal(double V1X, double V1Y, double V1Z, double V2X, double V2Y, double V2Z, double V3X,
+                double V3Y, double V3Z);
 
-// ---- Projection --------------------------------------------------------------------------------------
+// ---- Projection -------------------------------------------------------------
 
 // 3D mode: perspective 45 degrees to the far plane Depth; clear colour (R, G, B, A).
 void OpenGL_Init(double Depth, double A, double R, double G, double B);
 // 2D overlay mode: x from -2 to 2, y scaled by the aspect; sets OffX, OffY.
 void OpenGL_I2D(double A, double R, double G, double B);
 
-// ---- Lighting -----------------------------------------------------------------------------------------
+// ---- Lighting ---------------------------------------------------------------
 
 void SetGLRefractive(); // cull back faces, counter-clockwise in front
 void SetGLLight(std::uint32_t NLight, float L0, float L1, float L2, float L3);
 void PutGLPointLight(std::uint32_t NLight, float Size, float LX, float LY, float LZ, float LVal);
 
-// ---- Solids ---------------------------------------------------------------------------------------------
+// ---- Solids -----------------------------------------------------------------
 
 void Cubo(float X, float Y, float Z, float SX, float SY, float SZ); // box: centre, half-extents
-void Sfera(float SX, float SY, float SZ, float R, std::int32_t N);  // sphere: centre, radius, segments
+void Sfera(float SX, float SY, float SZ, float R,
+           std::int32_t N); // sphere: centre, radius, segments
 // Two vertices, each after its texture coordinate when Texture is set.
 void LineFree(float TX1, float TY1, float TX2, float TY2, float X1, float Y1, float Z1, float X2,
               float Y2, float Z2, bool Texture);
 
-// ---- Image buttons -------------------------------------------------------------------------
+// ---- Image buttons ----------------------------------------------------------
 
 // Put in front of the picture names of each button created from now on.
 extern std::string BmpType;

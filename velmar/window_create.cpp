@@ -17,14 +17,25 @@ constexpr std::uint32_t FULLSCREEN_STYLE = platform::WS_POPUP | platform::WS_VIS
 static_assert(WINDOWED_STYLE == 0x96CA0000u && FULLSCREEN_STYLE == 0x96880000u);
 
 // The system cursor of each cursor kind, by kind number.
-constexpr int SYSTEM_CURSORS[17] = {
-    0,
-    platform::IDC_ARROW,       platform::IDC_IBEAM,      platform::IDC_WAIT,
-    platform::IDC_CROSS,       platform::IDC_UPARROW,    platform::IDC_SIZE,
-    0 /* FILECURSOR */,        platform::IDC_SIZENWSE,   platform::IDC_SIZENESW,
-    platform::IDC_SIZEWE,      platform::IDC_SIZENS,     platform::IDC_SIZEALL,
-    platform::IDC_NO,          platform::IDC_HAND,       platform::IDC_APPSTARTING,
-    platform::IDC_HELP};
+// clang-format off
+constexpr int SYSTEM_CURSORS[17] = {0,
+                                    platform::IDC_ARROW,
+                                    platform::IDC_IBEAM,
+                                    platform::IDC_WAIT,
+                                    platform::IDC_CROSS,
+                                    platform::IDC_UPARROW,
+                                    platform::IDC_SIZE,
+                                    0 /* FILECURSOR */,
+                                    platform::IDC_SIZENWSE,
+                                    platform::IDC_SIZENESW,
+                                    platform::IDC_SIZEWE,
+                                    platform::IDC_SIZENS,
+                                    platform::IDC_SIZEALL,
+                                    platform::IDC_NO,
+                                    platform::IDC_HAND,
+                                    platform::IDC_APPSTARTING,
+                                    platform::IDC_HELP};
+// clang-format on
 
 } // namespace
 
@@ -91,12 +102,14 @@ bool WindowInit(THandle hParent) {
 THandle CreateStatusBar(THandle Parent) {
   std::memset(FileName, 0, sizeof FileName);
   std::strcpy(FileName, "Percorso file");
-  AWnd = platform::CreateStatusWindow(static_cast<std::int32_t>(platform::WS_CHILD | platform::WS_VISIBLE),
-                                      FileName, Parent, STATUSBAR_ID);
+  AWnd = platform::CreateStatusWindow(
+      static_cast<std::int32_t>(platform::WS_CHILD | platform::WS_VISIBLE), FileName, Parent,
+      STATUSBAR_ID);
   if (AWnd != 0) {
     // The parts are bounded by the table's size, whatever the count says.
     const std::int32_t count = MaxStatusItem < 0 ? 0 : MaxStatusItem > 20 ? 20 : MaxStatusItem;
-    for (std::int32_t i = 1; i <= count; ++i) Edges[i] = StatusItem[i];
+    for (std::int32_t i = 1; i <= count; ++i)
+      Edges[i] = StatusItem[i];
     platform::SendMessage(AWnd, platform::SB_SETPARTS, static_cast<platform::TWParam>(count),
                           reinterpret_cast<platform::TLParam>(&Edges[1]));
   }

@@ -9,18 +9,26 @@ using platform::TLParam;
 using platform::TLResult;
 using platform::TWParam;
 
-std::int32_t LowWord(TLParam LParam) { return static_cast<std::int32_t>(LParam & 0xFFFF); }
-std::int32_t HighWord(TLParam LParam) { return static_cast<std::int32_t>((LParam >> 16) & 0xFFFF); }
+std::int32_t LowWord(TLParam LParam) {
+  return static_cast<std::int32_t>(LParam & 0xFFFF);
+}
+std::int32_t HighWord(TLParam LParam) {
+  return static_cast<std::int32_t>((LParam >> 16) & 0xFFFF);
+}
 
 // Adds (Delta / Divisor) * MSpeed to a single-precision value, in double precision.
 float Turned(float Value, std::int32_t Delta, double Divisor) {
   return static_cast<float>(static_cast<double>(Value) + (Delta / Divisor) * MSpeed);
 }
 
-float Clamped(float Value) { return Value > 60.0f ? 60.0f : Value < -60.0f ? -60.0f : Value; }
+float Clamped(float Value) {
+  return Value > 60.0f ? 60.0f : Value < -60.0f ? -60.0f : Value;
+}
 
 // Keys outside the table are ignored rather than written past its end.
-bool KeyInTable(TWParam Key) { return Key < sizeof SetKey / sizeof SetKey[0]; }
+bool KeyInTable(TWParam Key) {
+  return Key < sizeof SetKey / sizeof SetKey[0];
+}
 
 void MouseMoved(std::int32_t X, std::int32_t Y) {
   SetOMX = X;
@@ -58,9 +66,7 @@ void MouseMoved(std::int32_t X, std::int32_t Y) {
 TLResult GLWndProc(THandle Window, std::uint32_t AMessage, TWParam WParam, TLParam LParam) {
   using namespace platform;
   switch (AMessage) {
-  case WM_CREATE:
-    Active = true;
-    return 0;
+  case WM_CREATE: Active = true; return 0;
   case WM_DESTROY:
     Active = false;
     PostQuitMessage(0);
@@ -73,7 +79,8 @@ TLResult GLWndProc(THandle Window, std::uint32_t AMessage, TWParam WParam, TLPar
     return 0;
   }
   case WM_COMMAND:
-    if (ShowMenuBar && GetInputCommand != nullptr) GetInputCommand(Window, AMessage, WParam, LParam);
+    if (ShowMenuBar && GetInputCommand != nullptr)
+      GetInputCommand(Window, AMessage, WParam, LParam);
     return 0;
   case WM_KEYDOWN:
     if (WParam == VK_ESCAPE) {
@@ -112,11 +119,8 @@ TLResult GLWndProc(THandle Window, std::uint32_t AMessage, TWParam WParam, TLPar
     ReleaseCapture();
     RightMouseDown = RightMouseDown2 = false;
     break;
-  case WM_MOUSEMOVE:
-    MouseMoved(LowWord(LParam), HighWord(LParam));
-    break;
-  default:
-    break;
+  case WM_MOUSEMOVE: MouseMoved(LowWord(LParam), HighWord(LParam)); break;
+  default: break;
   }
   if (WParam == 0) UpdateWindow(HStatus);
   return DefWindowProc(Window, AMessage, WParam, LParam);

@@ -18,7 +18,8 @@ namespace {
 
 double NanosecondsPerCall(int Calls, const auto &Call) {
   const auto start = Clock::now();
-  for (int i = 0; i < Calls; ++i) Call();
+  for (int i = 0; i < Calls; ++i)
+    Call();
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / Calls;
 }
 
@@ -32,7 +33,8 @@ int main() {
   }
   OGLWindowSetting(ARROW, "", GENERIC, "");
   CreateOGLWindow("pump benchmark", 800, 600, 32, false);
-  for (int i = 0; i < 200; ++i) SetGLMsg(); // creation, paint and focus
+  for (int i = 0; i < 200; ++i)
+    SetGLMsg(); // creation, paint and focus
 
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 1000; ++i) {

@@ -19,7 +19,9 @@ namespace {
 
 const char *TITLE = "Esempio di audio 3D con OpenAL";
 
-std::string DemoProgram() { return BuiltProgram("audio3d_demo/audio3d_demo"); }
+std::string DemoProgram() {
+  return BuiltProgram("audio3d_demo/audio3d_demo");
+}
 
 // A second X server of our own, for cases that need a different one.
 struct TExtraServer {
@@ -31,11 +33,13 @@ struct TExtraServer {
     Pid = ::fork();
     if (Pid == 0) {
       ::close(fds[0]);
-      std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                       "1024x768x24", "-nolisten", "tcp"};
+      std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                       "-screen",   "0",          "1024x768x24",
+                                       "-nolisten", "tcp"};
       args.insert(args.end(), Extra.begin(), Extra.end());
       std::vector<char *> argv;
-      for (std::string &a : args) argv.push_back(a.data());
+      for (std::string &a : args)
+        argv.push_back(a.data());
       argv.push_back(nullptr);
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDERR_FILENO);
@@ -46,7 +50,8 @@ struct TExtraServer {
     // The server writes its display number and a newline once it is ready.
     std::string number;
     char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
     ::close(fds[0]);
     if (!number.empty()) Display = ":" + number;
   }
@@ -68,17 +73,14 @@ protected:
 TEST_F(Demo, AnsweringNoGivesTheWindowAndEscapeEndsWithStatusZero) {
   ASSERT_TRUE(probe.Ok());
   TProcess demo = StartProcess(DemoProgram(), {});
-  ASSERT_NE(probe.WaitForWindow("Video!"), 0u);
+  const Window question = probe.WaitForWindow("Video!");
+  ASSERT_TRUE(question != 0 && probe.WaitForFocus(question));
   probe.Tap("n");
   const Window window = probe.WaitForWindow(TITLE);
   ASSERT_NE(window, 0u);
-  int x, y, w, h;
-  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  EXPECT_EQ(w, 800);
-  EXPECT_EQ(h, 600);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(probe.Placement(window), (TPlacement{0, 0, 800, 600}));
+  ASSERT_TRUE(probe.WaitForFocus(window));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   probe.Tap("Escape");
   const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
   EXPECT_EQ(result.ExitStatus, 0);
@@ -88,16 +90,13 @@ TEST_F(Demo, AnsweringNoGivesTheWindowAndEscapeEndsWithStatusZero) {
 TEST_F(Demo, AnsweringYesGivesFullScreenAndTheCloseButtonEndsWithStatusZero) {
   ASSERT_TRUE(probe.Ok());
   TProcess demo = StartProcess(DemoProgram(), {});
-  ASSERT_NE(probe.WaitForWindow("Video!"), 0u);
+  const Window question = probe.WaitForWindow("Video!");
+  ASSERT_TRUE(question != 0 && probe.WaitForFocus(question));
   probe.Tap("Return"); // the default button is Sì
   const Window window = probe.WaitForWindow(TITLE);
   ASSERT_NE(window, 0u);
-  int x, y, w, h;
-  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  EXPECT_EQ(w, DisplayWidth(probe.Dpy(), DefaultScreen(probe.Dpy())));
-  EXPECT_EQ(h, DisplayHeight(probe.Dpy(), DefaultScreen(probe.Dpy())));
+  EXPECT_EQ(probe.Placement(window),
+            (TPlacement{0, 0, DisplayWidth(probe.Dpy(), 0), DisplayHeight(probe.Dpy(), 0)}));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   probe.Close(window);
   const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
@@ -106,12 +105,14 @@ TEST_F(Demo, AnsweringYesGivesFullScreenAndTheCloseButtonEndsWithStatusZero) {
 }
 
 TEST_F(Demo, WithoutDisplayTheMessagesGoToStandardErrorAndTheStatusIsZero) {
-  const TProcessResult result = RunProcess(DemoProgram(), {}, {{"DISPLAY", ""}}, std::chrono::seconds(10));
+  const TProcessResult result =
+      RunProcess(DemoProgram(), {}, {{"DISPLAY", ""}}, std::chrono::seconds(10));
   EXPECT_EQ(result.ExitStatus, 0);
   // The question is answered No without a terminal; then the window cannot be made.
   EXPECT_NE(result.Stderr.find("Video!: Settare lo schermo intero?  "), std::string::npos);
-  EXPECT_NE(result.Stderr.find("Error: Impossibile creare la finestra per la rispettiva applicazione!"),
-            std::string::npos)
+  EXPECT_NE(
+      result.Stderr.find("Error: Impossibile creare la finestra per la rispettiva applicazione!"),
+      std::string::npos)
       << result.Stderr;
 }
 
@@ -122,11 +123,12 @@ TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusZero) {
   TXProbe other;
   ASSERT_TRUE(other.Ok()) << "cannot open " << server.Display;
   TProcess demo = StartProcess(DemoProgram(), {}, {{"DISPLAY", server.Display}});
-  ASSERT_NE(other.WaitForWindow("Video!"), 0u);
+  const Window question = other.WaitForWindow("Video!");
+  ASSERT_TRUE(question != 0 && other.WaitForFocus(question));
   other.Tap("n");
   // The window was made, but no GL can be had on this server.
   const Window error = other.WaitForWindow("Error");
-  ASSERT_NE(error, 0u);
+  ASSERT_TRUE(error != 0 && other.WaitForFocus(error));
   EXPECT_EQ(other.Property(error, "_VELMAR_MESSAGE", "UTF8_STRING"),
             "la rispettiva applicazione non \xC3\xA8 stata inizilizata!");
   other.Tap("Return");

@@ -31,7 +31,8 @@ TProcess StartProcess(const std::string &Program, const std::vector<std::string>
     if (!Directory.empty() && ::chdir(Directory.c_str()) != 0) ::_exit(126);
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(Program.c_str()));
-    for (const std::string &arg : Args) argv.push_back(const_cast<char *>(arg.c_str()));
+    for (const std::string &arg : Args)
+      argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
     ::execv(Program.c_str(), argv.data());
     ::_exit(127);

@@ -8,7 +8,14 @@
 
 namespace testsupport {
 
-TXProbe::TXProbe() : Dpy_(XOpenDisplay(nullptr)) {}
+TXProbe::TXProbe() {
+  // A server that resets when its last client leaves refuses connections for
+  // a moment; the previous test process may just have left.
+  for (int attempt = 0; attempt < 100 && Dpy_ == nullptr; ++attempt) {
+    Dpy_ = XOpenDisplay(nullptr);
+    if (Dpy_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 TXProbe::~TXProbe() {
   if (Dpy_ != nullptr) XCloseDisplay(Dpy_);
@@ -45,6 +52,25 @@ Window TXProbe::WaitForWindow(const std::string &Title, std::chrono::millisecond
   return 0;
 }
 
+bool TXProbe::WaitForFocus(Window Win, std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(Dpy_, &focus, &revert);
+    for (Window w = focus; w != 0 && w != PointerRoot;) {
+      if (w == Win) return true;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(Dpy_, w, &root, &parent, &children, &count)) break;
+      if (children != nullptr) XFree(children);
+      w = parent == root ? 0 : parent;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 bool TXProbe::WaitForWindowGone(Window Win, std::chrono::milliseconds Limit) {
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -64,6 +90,16 @@ bool TXProbe::Geometry(Window Win, int &X, int &Y, int &W, int &H) {
   W = attributes.width;
   H = attributes.height;
   return true;
+}
+
+TPlacement TXProbe::Placement(Window Win) {
+  TPlacement p;
+  if (!Geometry(Win, p.X, p.Y, p.W, p.H)) return {};
+  return p;
+}
+
+std::ostream &operator<<(std::ostream &Out, const TPlacement &P) {
+  return Out << P.W << "x" << P.H << "+" << P.X << "+" << P.Y;
 }
 
 std::string TXProbe::Property(Window Win, const char *Name, const char *Type) {
@@ -104,7 +140,9 @@ void TXProbe::Button(int Button, bool Press) {
   XFlush(Dpy_);
 }
 
-void TXProbe::Sync() { XSync(Dpy_, False); }
+void TXProbe::Sync() {
+  XSync(Dpy_, False);
+}
 
 void TXProbe::Close(Window Win) {
   XEvent event{};

@@ -6,9 +6,17 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 namespace testsupport {
+
+// Where a window is on the root and how large it is.
+struct TPlacement {
+  int X = 0, Y = 0, W = 0, H = 0;
+  bool operator==(const TPlacement &) const = default;
+};
+std::ostream &operator<<(std::ostream &Out, const TPlacement &P);
 
 class TXProbe {
 public:
@@ -23,9 +31,13 @@ public:
   // A mapped top-level window whose WM_NAME is Title; 0 if none within Limit.
   Window WaitForWindow(const std::string &Title,
                        std::chrono::milliseconds Limit = std::chrono::seconds(10));
+  // Waits until Win (or a window inside it) has the keyboard focus, so typed
+  // keys reach it.
+  bool WaitForFocus(Window Win, std::chrono::milliseconds Limit = std::chrono::seconds(10));
   bool WaitForWindowGone(Window Win, std::chrono::milliseconds Limit = std::chrono::seconds(10));
   // Position on the root and size of a window.
   bool Geometry(Window Win, int &X, int &Y, int &W, int &H);
+  TPlacement Placement(Window Win); // all zero for a window that is gone
   std::string Property(Window Win, const char *Name, const char *Type); // raw bytes
   std::string WmName(Window Win);
 

@@ -15,7 +15,8 @@ TEST(HostState, StartsAtItsInitialValues) {
   EXPECT_FALSE(Active);
   EXPECT_EQ(HWindow + DCWindow + RCWindow + HStatus + AWnd, 0u);
   EXPECT_EQ(Width + Height + Bits + MSpeed + MaxStatusItem, 0);
-  for (std::int32_t key : SetKey) EXPECT_EQ(key, 0);
+  for (std::int32_t key : SetKey)
+    EXPECT_EQ(key, 0);
   EXPECT_EQ(XRot, 0.0f);
   EXPECT_EQ(YRot, 0.0f);
   EXPECT_EQ(Depth, 0.0f);
@@ -44,11 +45,9 @@ TEST(FileExist, OnlyReadableFilesExist) {
     std::string Name;
     bool Exists;
   } cases[] = {
-      {file, true},
-      {std::string(dir) + "/missing.wav", false},
-      {"", false},
-      {dir, false},      // a directory is not a file
-      {longName, false}, // cut after 255 characters: no such file
+      {file, true},      {std::string(dir) + "/missing.wav", false},
+      {"", false},       {dir, false}, // a directory is not a file
+      {longName, false},               // cut after 255 characters: no such file
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);

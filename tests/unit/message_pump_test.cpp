@@ -14,7 +14,8 @@ using namespace platform;
 TEST(MessagePump, HandlesExactlyOneWaitingMessagePerCall) {
   ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
   TMsg paint;
-  while (PeekMessage(paint, 0, 0, 0, PM_NOREMOVE)) SetGLMsg(); // the first paint of a new window
+  while (PeekMessage(paint, 0, 0, 0, PM_NOREMOVE))
+    SetGLMsg(); // the first paint of a new window
   PostMessage(HWindow, WM_KEYDOWN, 'A', 0);
   PostMessage(HWindow, WM_KEYDOWN, 'B', 0);
   SetGLMsg();
@@ -32,7 +33,8 @@ TEST(MessagePump, HandlesExactlyOneWaitingMessagePerCall) {
 TEST(MessagePump, KeyPressedAndReleasedBetweenTwoCallsReadsHeldInBetween) {
   ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
   TMsg paint;
-  while (PeekMessage(paint, 0, 0, 0, PM_NOREMOVE)) SetGLMsg();
+  while (PeekMessage(paint, 0, 0, 0, PM_NOREMOVE))
+    SetGLMsg();
   PostMessage(HWindow, WM_KEYDOWN, VK_LEFT, 0);
   PostMessage(HWindow, WM_KEYUP, VK_LEFT, 0);
   SetGLMsg();
@@ -78,7 +80,8 @@ TEST(MessagePump, TranslatedKeysQueueTheirCharacter) {
 
 TEST(MessageQueue, PointerMovesMergeUntilOtherInputComesBetween) {
   ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
-  for (int i = 0; i < 1000; ++i) core::PostInput(TMsg{HWindow, WM_MOUSEMOVE, 0, i, 0, {}});
+  for (int i = 0; i < 1000; ++i)
+    core::PostInput(TMsg{HWindow, WM_MOUSEMOVE, 0, i, 0, {}});
   EXPECT_EQ(core::WaitingCount(), 1u);
   core::PostInput(TMsg{HWindow, WM_LBUTTONDOWN, MK_LBUTTON, 1000, 0, {}});
   core::PostInput(TMsg{HWindow, WM_MOUSEMOVE, MK_LBUTTON, 1001, 0, {}});
@@ -96,7 +99,7 @@ TEST(MessageQueue, PointerMovesMergeUntilOtherInputComesBetween) {
 TEST(KeyQueries, CharacterFormReadsTheEntryOfItsCode) {
   SetKey[0x61] = -1; // VK_NUMPAD1, which has the code of 'a'
   SetKey['A'] = 0;
-  SetKey['1'] = 1;   // any nonzero entry counts as held
+  SetKey['1'] = 1; // any nonzero entry counts as held
   EXPECT_TRUE(SetGLKey('a'));
   EXPECT_FALSE(SetGLKey('A'));
   EXPECT_TRUE(SetGLKey('1'));
@@ -104,7 +107,7 @@ TEST(KeyQueries, CharacterFormReadsTheEntryOfItsCode) {
   EXPECT_FALSE(SetGLKey(std::int32_t{VK_ESCAPE}));
   SetKey[255] = -1;
   EXPECT_TRUE(SetGLKey(static_cast<char>(0xFF))); // characters are taken as unsigned
-  EXPECT_FALSE(SetGLKey(std::int32_t{-1}));        // outside the table: never held
+  EXPECT_FALSE(SetGLKey(std::int32_t{-1}));       // outside the table: never held
   EXPECT_FALSE(SetGLKey(std::int32_t{501}));
 }
 
@@ -113,17 +116,38 @@ TEST(KeyMap, KeysymsGiveTheirVirtualKeyCodes) {
     unsigned long Keysym;
     std::uint32_t Code;
   } cases[] = {
-      {XK_a, 'A'},          {XK_z, 'Z'},         {XK_Q, 'Q'},
-      {XK_0, '0'},          {XK_1, 49},          {XK_3, 51},
-      {XK_9, '9'},          {XK_KP_0, 0x60},     {XK_KP_9, 0x69},
-      {XK_Left, 37},        {XK_Up, 38},         {XK_Right, 39},
-      {XK_Down, 40},        {XK_Escape, 0x1B},   {XK_Return, VK_RETURN},
-      {XK_space, VK_SPACE}, {XK_Tab, VK_TAB},    {XK_BackSpace, VK_BACK},
-      {XK_Shift_L, VK_SHIFT}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
-      {XK_F1, 0x70},        {XK_F12, 0x7B},      {XK_Home, VK_HOME},
-      {XK_Delete, VK_DELETE}, {XK_KP_Add, VK_ADD}, {XK_KP_Left, VK_LEFT},
-      {XK_comma, VK_OEM_COMMA}, {XK_minus, VK_OEM_MINUS}, {XK_egrave, VK_OEM_1},
-      {XK_dead_acute, 0},   {0, 0},
+      {XK_a, 'A'},
+      {XK_z, 'Z'},
+      {XK_Q, 'Q'},
+      {XK_0, '0'},
+      {XK_1, 49},
+      {XK_3, 51},
+      {XK_9, '9'},
+      {XK_KP_0, 0x60},
+      {XK_KP_9, 0x69},
+      {XK_Left, 37},
+      {XK_Up, 38},
+      {XK_Right, 39},
+      {XK_Down, 40},
+      {XK_Escape, 0x1B},
+      {XK_Return, VK_RETURN},
+      {XK_space, VK_SPACE},
+      {XK_Tab, VK_TAB},
+      {XK_BackSpace, VK_BACK},
+      {XK_Shift_L, VK_SHIFT},
+      {XK_Control_R, VK_CONTROL},
+      {XK_Alt_L, VK_MENU},
+      {XK_F1, 0x70},
+      {XK_F12, 0x7B},
+      {XK_Home, VK_HOME},
+      {XK_Delete, VK_DELETE},
+      {XK_KP_Add, VK_ADD},
+      {XK_KP_Left, VK_LEFT},
+      {XK_comma, VK_OEM_COMMA},
+      {XK_minus, VK_OEM_MINUS},
+      {XK_egrave, VK_OEM_1},
+      {XK_dead_acute, 0},
+      {0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Keysym);

@@ -41,12 +41,12 @@ TEST(PixelFormat, ClosestFormatDropsWhatCannotBeHad) {
       {"single-buffered only", {Format(false, 24, 8, 24, 8)}, -1},
       {"no depth buffer", {Format(true, 24, 8, 0, 0)}, -1},
       {"deepest depth wins",
-       {Format(true, 24, 8, 16, 0), Format(true, 24, 8, 24, 8), Format(true, 24, 0, 24, 8)}, 1},
+       {Format(true, 24, 8, 16, 0), Format(true, 24, 8, 24, 8), Format(true, 24, 0, 24, 8)},
+       1},
       {"depth before alpha", {Format(true, 24, 8, 16, 8), Format(true, 24, 0, 24, 8)}, 1},
       {"accumulation wished for", {Format(true, 24, 8, 24, 8), Format(true, 24, 8, 24, 8, 64)}, 1},
       {"stereo wished for", {Format(true, 24, 8, 24, 8), Format(true, 24, 8, 24, 8, 0, true)}, 1},
-      {"colour before everything",
-       {Format(true, 16, 8, 24, 8, 64), Format(true, 24, 8, 16, 0)}, 1},
+      {"colour before everything", {Format(true, 16, 8, 24, 8, 64), Format(true, 24, 8, 16, 0)}, 1},
       {"none", {}, -1},
   };
   for (const auto &c : cases) {

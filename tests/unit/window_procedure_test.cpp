@@ -26,7 +26,9 @@ protected:
 int CallbackCalls = 0;
 std::uint32_t CallbackMessage = 0;
 TWParam CallbackWParam = 0;
-void CountCall() { ++CallbackCalls; }
+void CountCall() {
+  ++CallbackCalls;
+}
 std::int32_t RecordCommand(THandle, std::uint32_t Message, TWParam WParam, TLParam) {
   ++CallbackCalls;
   CallbackMessage = Message;
@@ -38,7 +40,8 @@ std::int32_t RecordCommand(THandle, std::uint32_t Message, TWParam WParam, TLPar
 
 TEST_F(WindowProcedure, CreationSetsActiveAndNothingElse) {
   EXPECT_TRUE(Active);
-  for (std::int32_t key : SetKey) EXPECT_EQ(key, 0);
+  for (std::int32_t key : SetKey)
+    EXPECT_EQ(key, 0);
   EXPECT_EQ(XRot, 0.0f);
   EXPECT_EQ(Depth, 0.0f);
   EXPECT_EQ(MSpeed, 0);

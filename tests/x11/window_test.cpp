@@ -25,7 +25,8 @@ namespace {
 const char *TITLE = "Esempio di audio 3D con OpenAL";
 
 // Runs frame-loop passes (pump one message, swap) until Done or the limit.
-template <typename F> bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5)) {
+template <typename F>
+bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5)) {
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (Done()) return true;
@@ -83,12 +84,7 @@ protected:
 
 TEST_F(GLWindow, WindowedIs800By600AtTheCornerWithTitleAndFixedSize) {
   Open(false);
-  int x, y, w, h;
-  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  EXPECT_EQ(w, 800);
-  EXPECT_EQ(h, 600);
+  EXPECT_EQ(probe.Placement(window), (testsupport::TPlacement{0, 0, 800, 600}));
   EXPECT_EQ(Width, 800);
   EXPECT_EQ(Height, 600);
   EXPECT_TRUE(Active);
@@ -111,12 +107,7 @@ TEST_F(GLWindow, FullScreenTakesTheScreenSizeWithoutDecorations) {
   Open(true);
   EXPECT_EQ(Width, screenW);
   EXPECT_EQ(Height, screenH);
-  int x, y, w, h;
-  ASSERT_TRUE(probe.Geometry(window, x, y, w, h));
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  EXPECT_EQ(w, screenW);
-  EXPECT_EQ(h, screenH);
+  EXPECT_EQ(probe.Placement(window), (testsupport::TPlacement{0, 0, screenW, screenH}));
   // Motif hints: flags, functions, decorations (0: no frame at all).
   const std::string motif = probe.Property(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
   ASSERT_EQ(motif.size(), 5 * sizeof(long));
@@ -166,8 +157,8 @@ TEST_F(GLWindow, KeysReachTheTableWithTheirCodesAndStayHeldThroughRepeats) {
   const struct {
     const char *Keysym;
     std::uint32_t Code;
-  } keys[] = {{"1", 49}, {"2", 50}, {"3", 51}, {"Left", 37}, {"Up", 38}, {"Right", 39},
-              {"Down", 40}, {"a", 'A'}, {"KP_Add", 0x6B}};
+  } keys[] = {{"1", 49},     {"2", 50},    {"3", 51},  {"Left", 37},    {"Up", 38},
+              {"Right", 39}, {"Down", 40}, {"a", 'A'}, {"KP_Add", 0x6B}};
   for (const auto &k : keys) {
     SCOPED_TRACE(k.Keysym);
     probe.Key(k.Keysym, true);
@@ -239,7 +230,8 @@ TEST_F(GLWindow, RealLeftDragTurnsTheViewOneDegreePerPixel) {
   PumpUntil([] { return SetOMX == 100 && SetOMY == 100; });
   probe.Button(1, true);
   ASSERT_TRUE(PumpUntil([] { return LeftMouseDown; }));
-  for (int step = 1; step <= 10; ++step) probe.MoveTo(100 + 10 * step, 100 + 5 * step);
+  for (int step = 1; step <= 10; ++step)
+    probe.MoveTo(100 + 10 * step, 100 + 5 * step);
   ASSERT_TRUE(PumpUntil([] { return SetOMX == 200 && SetOMY == 150; }));
   probe.Button(1, false);
   ASSERT_TRUE(PumpUntil([] { return !LeftMouseDown; }));
@@ -292,11 +284,13 @@ TEST_F(GLWindow, StatusBarShowsItsTextInItsParts) {
   PumpFrames(20);
   UpdateWindow(HStatus);
   probe.Sync();
-  XImage *image = XGetImage(probe.Dpy(), window, 0, bar.Top, 200, bar.Bottom - bar.Top, AllPlanes, ZPixmap);
+  XImage *image =
+      XGetImage(probe.Dpy(), window, 0, bar.Top, 200, bar.Bottom - bar.Top, AllPlanes, ZPixmap);
   ASSERT_NE(image, nullptr);
   int dark = 0;
   for (int y = 0; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x) dark += (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
+    for (int x = 0; x < image->width; ++x)
+      dark += (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
   XDestroyImage(image);
   EXPECT_GT(dark, 30);
 }
@@ -313,7 +307,7 @@ TEST(GLWindowErrors, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
     ::_exit(3); // never reached: the error ends the program
   }
   const Window box = probe.WaitForWindow("Error");
-  ASSERT_NE(box, 0u);
+  ASSERT_TRUE(box != 0 && probe.WaitForFocus(box));
   EXPECT_EQ(probe.Property(box, "_VELMAR_MESSAGE", "UTF8_STRING"),
             "Errore di registro per la rispettiva applicazione!");
   EXPECT_NE(probe.WaitForWindow("first", std::chrono::milliseconds(500)), 0u);

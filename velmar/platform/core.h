@@ -19,8 +19,8 @@ struct TCursorImage;
 namespace platform::core {
 
 struct TClassRecord {
-  TWndClassEx Class;      // as registered; the strings point into the two below
-  std::string Name;       // class name (the key of the registry)
+  TWndClassEx Class; // as registered; the strings point into the two below
+  std::string Name;  // class name (the key of the registry)
   std::string MenuName;
   std::uint16_t Atom = 0;
 };
@@ -33,8 +33,9 @@ struct TWindowRecord {
   std::vector<THandle> Children;
   std::uint32_t Style = 0;
   std::uint32_t ExStyle = 0;
-  std::string Title;      // Windows-1252
-  TRect Rect;             // top-level: screen coordinates of the client area; child: in the parent's client area
+  std::string Title; // Windows-1252
+  TRect
+      Rect; // top-level: screen coordinates of the client area; child: in the parent's client area
   std::int32_t Id = 0;    // control identifier of a child window
   THandle Cursor = 0;     // class cursor
   THandle Icon = 0;       // class icon
@@ -42,13 +43,13 @@ struct TWindowRecord {
   bool Visible = false;
   bool NeedsPaint = false;
   bool Destroyed = false;
-  bool Creating = false;  // inside CreateWindowEx, before WM_CREATE returned
-  THandle DC = 0;         // the window's one device context, made on first GetDC
-  int PixelFormat = 0;    // set by SetPixelFormat
+  bool Creating = false; // inside CreateWindowEx, before WM_CREATE returned
+  THandle DC = 0;        // the window's one device context, made on first GetDC
+  int PixelFormat = 0;   // set by SetPixelFormat
   std::map<std::string, THandle> Props;
-  unsigned long Native = 0;  // the X window, 0 without display
-  unsigned long Visual = 0;  // X visual id of Native
-  void *Extra = nullptr;     // per-class data owned by the class's procedure (status bar)
+  unsigned long Native = 0; // the X window, 0 without display
+  unsigned long Visual = 0; // X visual id of Native
+  void *Extra = nullptr;    // per-class data owned by the class's procedure (status bar)
 };
 
 enum class TObjectKind { Window, DC, GLContext, Cursor, Icon, Brush };
@@ -57,17 +58,17 @@ struct TObject {
   TObject() = default;
   explicit TObject(TObjectKind Kind_) : Kind(Kind_) {}
   TObjectKind Kind = TObjectKind::Brush;
-  THandle Window = 0;        // DC: its window
-  int SystemId = 0;          // Cursor/Icon: the system identifier, 0 for one read from a file
-  std::string FileName;      // Cursor/Icon read from a file
+  THandle Window = 0;   // DC: its window
+  int SystemId = 0;     // Cursor/Icon: the system identifier, 0 for one read from a file
+  std::string FileName; // Cursor/Icon read from a file
   std::shared_ptr<const TCursorImage> Image; // its picture
-  std::uint32_t Colour = 0;  // Brush: 0x00BBGGRR, or NO_COLOUR for the null brush
-  void *Native = nullptr;    // GLContext: the GLX context
-  int PixelFormat = 0;       // GLContext: the format it was made for
+  std::uint32_t Colour = 0;                  // Brush: 0x00BBGGRR, or NO_COLOUR for the null brush
+  void *Native = nullptr;                    // GLContext: the GLX context
+  int PixelFormat = 0;                       // GLContext: the format it was made for
 };
 constexpr std::uint32_t NO_COLOUR = 0xFFFFFFFF;
 
-// ---- Records ------------------------------------------------------------------
+// ---- Records ----------------------------------------------------------------
 
 // The live window record of a handle, or null for 0, unknown or destroyed ones.
 TWindowRecord *FindWindow(THandle Window);
@@ -86,7 +87,7 @@ void ForEachWindow(const std::function<void(TWindowRecord &)> &Visit);
 // The top-level ancestor of a window (itself for a top-level one).
 TWindowRecord *TopLevelOf(TWindowRecord *Window);
 
-// ---- Queue ----------------------------------------------------------------------
+// ---- Queue ------------------------------------------------------------------
 
 // Appends an input message. A pointer move merges into a move for the same
 // window that still waits with no other input for that window after it, so
@@ -97,7 +98,7 @@ void DropMessagesFor(THandle Window);
 std::size_t WaitingCount();
 void ResetQueueForTesting();
 
-// ---- Testing -----------------------------------------------------------------------
+// ---- Testing ----------------------------------------------------------------
 
 // Lets tests without a display create top-level windows that live in the core
 // only (no X window), so the queue and the window procedures can be exercised.

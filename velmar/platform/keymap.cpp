@@ -14,41 +14,76 @@ struct TKeyEntry {
 };
 
 constexpr TKeyEntry KEYS[] = {
-    {XK_BackSpace, VK_BACK},       {XK_Tab, VK_TAB},
-    {XK_ISO_Left_Tab, VK_TAB},     {XK_Clear, VK_CLEAR},
-    {XK_Return, VK_RETURN},        {XK_KP_Enter, VK_RETURN},
-    {XK_Shift_L, VK_SHIFT},        {XK_Shift_R, VK_SHIFT},
-    {XK_Control_L, VK_CONTROL},    {XK_Control_R, VK_CONTROL},
-    {XK_Alt_L, VK_MENU},           {XK_Alt_R, VK_MENU},
-    {XK_ISO_Level3_Shift, VK_MENU}, {XK_Meta_L, VK_MENU},
-    {XK_Pause, VK_PAUSE},          {XK_Caps_Lock, VK_CAPITAL},
-    {XK_Escape, VK_ESCAPE},        {XK_space, VK_SPACE},
-    {XK_Prior, VK_PRIOR},          {XK_Next, VK_NEXT},
-    {XK_End, VK_END},              {XK_Home, VK_HOME},
-    {XK_Left, VK_LEFT},            {XK_Up, VK_UP},
-    {XK_Right, VK_RIGHT},          {XK_Down, VK_DOWN},
-    {XK_Print, VK_SNAPSHOT},       {XK_Insert, VK_INSERT},
-    {XK_Delete, VK_DELETE},        {XK_Help, VK_HELP},
-    {XK_Super_L, VK_LWIN},         {XK_Super_R, VK_RWIN},
-    {XK_Menu, VK_APPS},            {XK_KP_Multiply, VK_MULTIPLY},
-    {XK_KP_Add, VK_ADD},           {XK_KP_Separator, VK_SEPARATOR},
-    {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Decimal, VK_DECIMAL},
-    {XK_KP_Divide, VK_DIVIDE},     {XK_KP_Insert, VK_INSERT},
-    {XK_KP_Delete, VK_DELETE},     {XK_KP_End, VK_END},
-    {XK_KP_Down, VK_DOWN},         {XK_KP_Next, VK_NEXT},
-    {XK_KP_Left, VK_LEFT},         {XK_KP_Begin, VK_CLEAR},
-    {XK_KP_Right, VK_RIGHT},       {XK_KP_Home, VK_HOME},
-    {XK_KP_Up, VK_UP},             {XK_KP_Prior, VK_PRIOR},
-    {XK_Num_Lock, VK_NUMLOCK},     {XK_Scroll_Lock, VK_SCROLL},
-    {XK_semicolon, VK_OEM_1},      {XK_equal, VK_OEM_PLUS},
-    {XK_plus, VK_OEM_PLUS},        {XK_comma, VK_OEM_COMMA},
-    {XK_minus, VK_OEM_MINUS},      {XK_period, VK_OEM_PERIOD},
-    {XK_slash, VK_OEM_2},          {XK_grave, VK_OEM_3},
-    {XK_bracketleft, VK_OEM_4},    {XK_backslash, VK_OEM_5},
-    {XK_bracketright, VK_OEM_6},   {XK_apostrophe, VK_OEM_7},
-    {XK_less, VK_OEM_102},         {XK_ograve, VK_OEM_3},
-    {XK_egrave, VK_OEM_1},         {XK_agrave, VK_OEM_7},
-    {XK_ugrave, VK_OEM_2},         {XK_igrave, VK_OEM_6},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Clear, VK_CLEAR},
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_ISO_Level3_Shift, VK_MENU},
+    {XK_Meta_L, VK_MENU},
+    {XK_Pause, VK_PAUSE},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Escape, VK_ESCAPE},
+    {XK_space, VK_SPACE},
+    {XK_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT},
+    {XK_End, VK_END},
+    {XK_Home, VK_HOME},
+    {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},
+    {XK_Help, VK_HELP},
+    {XK_Super_L, VK_LWIN},
+    {XK_Super_R, VK_RWIN},
+    {XK_Menu, VK_APPS},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},
+    {XK_KP_Separator, VK_SEPARATOR},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
+    {XK_KP_Insert, VK_INSERT},
+    {XK_KP_Delete, VK_DELETE},
+    {XK_KP_End, VK_END},
+    {XK_KP_Down, VK_DOWN},
+    {XK_KP_Next, VK_NEXT},
+    {XK_KP_Left, VK_LEFT},
+    {XK_KP_Begin, VK_CLEAR},
+    {XK_KP_Right, VK_RIGHT},
+    {XK_KP_Home, VK_HOME},
+    {XK_KP_Up, VK_UP},
+    {XK_KP_Prior, VK_PRIOR},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_semicolon, VK_OEM_1},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_plus, VK_OEM_PLUS},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_grave, VK_OEM_3},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_backslash, VK_OEM_5},
+    {XK_bracketright, VK_OEM_6},
+    {XK_apostrophe, VK_OEM_7},
+    {XK_less, VK_OEM_102},
+    {XK_ograve, VK_OEM_3},
+    {XK_egrave, VK_OEM_1},
+    {XK_agrave, VK_OEM_7},
+    {XK_ugrave, VK_OEM_2},
+    {XK_igrave, VK_OEM_6},
 };
 
 } // namespace
@@ -59,7 +94,8 @@ std::uint32_t VirtualKeyFromKeysym(unsigned long Keysym) {
   if (Keysym >= XK_0 && Keysym <= XK_9) return '0' + static_cast<std::uint32_t>(Keysym - XK_0);
   if (Keysym >= XK_KP_0 && Keysym <= XK_KP_9)
     return VK_NUMPAD0 + static_cast<std::uint32_t>(Keysym - XK_KP_0);
-  if (Keysym >= XK_F1 && Keysym <= XK_F24) return VK_F1 + static_cast<std::uint32_t>(Keysym - XK_F1);
+  if (Keysym >= XK_F1 && Keysym <= XK_F24)
+    return VK_F1 + static_cast<std::uint32_t>(Keysym - XK_F1);
   for (const TKeyEntry &entry : KEYS)
     if (entry.Keysym == Keysym) return entry.Code;
   return 0;
@@ -67,13 +103,26 @@ std::uint32_t VirtualKeyFromKeysym(unsigned long Keysym) {
 
 bool IsExtendedKey(unsigned long Keysym) {
   switch (Keysym) {
-  case XK_Left: case XK_Up: case XK_Right: case XK_Down: case XK_Prior: case XK_Next:
-  case XK_End: case XK_Home: case XK_Insert: case XK_Delete: case XK_Control_R:
-  case XK_Alt_R: case XK_KP_Enter: case XK_KP_Divide: case XK_Super_L: case XK_Super_R:
-  case XK_Menu: case XK_Num_Lock: case XK_Print:
-    return true;
-  default:
-    return false;
+  case XK_Left:
+  case XK_Up:
+  case XK_Right:
+  case XK_Down:
+  case XK_Prior:
+  case XK_Next:
+  case XK_End:
+  case XK_Home:
+  case XK_Insert:
+  case XK_Delete:
+  case XK_Control_R:
+  case XK_Alt_R:
+  case XK_KP_Enter:
+  case XK_KP_Divide:
+  case XK_Super_L:
+  case XK_Super_R:
+  case XK_Menu:
+  case XK_Num_Lock:
+  case XK_Print: return true;
+  default: return false;
   }
 }
 

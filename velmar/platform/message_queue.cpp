@@ -78,9 +78,13 @@ void DropMessagesFor(THandle Window) {
                  messages.end());
 }
 
-std::size_t WaitingCount() { return Queue().Messages.size(); }
+std::size_t WaitingCount() {
+  return Queue().Messages.size();
+}
 
-void ResetQueueForTesting() { Queue() = TQueue{}; }
+void ResetQueueForTesting() {
+  Queue() = TQueue{};
+}
 
 } // namespace core
 
@@ -92,9 +96,8 @@ bool PeekMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max
   x11::PumpEvents();
   auto &queue = core::Queue();
   auto &messages = queue.Messages;
-  const auto it = std::find_if(messages.begin(), messages.end(), [&](const TMsg &m) {
-    return core::Matches(m, Window, Min, Max);
-  });
+  const auto it = std::find_if(messages.begin(), messages.end(),
+                               [&](const TMsg &m) { return core::Matches(m, Window, Min, Max); });
   if (it != messages.end()) {
     Msg = *it;
     if ((Remove & PM_REMOVE) != 0) messages.erase(it);
@@ -126,7 +129,8 @@ bool TranslateMessage(const TMsg &Msg) {
   if (Msg.Message != WM_KEYDOWN) return false;
   // The X backend stores the key's character (Windows-1252) above bit 32 of
   // lParam; 0 means the key gives no character.
-  const auto character = static_cast<std::uint32_t>((static_cast<std::uint64_t>(Msg.LParam) >> 32) & 0xFF);
+  const auto character =
+      static_cast<std::uint32_t>((static_cast<std::uint64_t>(Msg.LParam) >> 32) & 0xFF);
   if (character == 0) return false;
   core::PostInput(TMsg{Msg.Window, WM_CHAR, character, Msg.LParam & 0xFFFFFFFF, Msg.Time, Msg.Pt});
   return true;
@@ -159,12 +163,8 @@ TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam /*WParam*/
   TWindowRecord *window = FindWindow(Window);
   if (window == nullptr) return 0;
   switch (Message) {
-  case WM_CLOSE:
-    DestroyWindow(Window);
-    return 0;
-  case WM_PAINT:
-    window->NeedsPaint = false;
-    return 0;
+  case WM_CLOSE: DestroyWindow(Window); return 0;
+  case WM_PAINT: window->NeedsPaint = false; return 0;
   case WM_RBUTTONUP: {
     // The context menu is asked for at the pointer, in screen coordinates.
     TRect rect;
@@ -176,10 +176,8 @@ TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam /*WParam*/
     SendMessage(Window, WM_CONTEXTMENU, Window, at);
     return 0;
   }
-  case WM_SYSCOMMAND:
-    return 0;
-  default:
-    return 0;
+  case WM_SYSCOMMAND: return 0;
+  default: return 0;
   }
 }
 
@@ -205,11 +203,17 @@ THandle GetCapture() {
   return FindWindow(capture) != nullptr ? capture : 0;
 }
 
-bool GetCursorPos(TPoint &Point) { return x11::QueryPointer(Point); }
+bool GetCursorPos(TPoint &Point) {
+  return x11::QueryPointer(Point);
+}
 
-bool SetCursorPos(std::int32_t X, std::int32_t Y) { return x11::WarpPointer(X, Y); }
+bool SetCursorPos(std::int32_t X, std::int32_t Y) {
+  return x11::WarpPointer(X, Y);
+}
 
-THandle GetForegroundWindow() { return x11::FocusWindow(); }
+THandle GetForegroundWindow() {
+  return x11::FocusWindow();
+}
 
 // ---- Painting ------------------------------------------------------------------------------
 
@@ -223,6 +227,8 @@ THandle BeginPaint(THandle Window, TPaintStruct &Paint) {
   return Paint.DC;
 }
 
-bool EndPaint(THandle Window, const TPaintStruct & /*Paint*/) { return FindWindow(Window) != nullptr; }
+bool EndPaint(THandle Window, const TPaintStruct & /*Paint*/) {
+  return FindWindow(Window) != nullptr;
+}
 
 } // namespace platform

@@ -10,8 +10,12 @@ namespace {
 constexpr std::size_t CRITERIA = 9;
 using TScore = std::array<int, CRITERIA>;
 
-int Shortfall(int Wanted, int Have) { return std::max(Wanted - Have, 0); }
-int Surplus(int Wanted, int Have) { return std::max(Have - Wanted, 0); }
+int Shortfall(int Wanted, int Have) {
+  return std::max(Wanted - Have, 0);
+}
+int Surplus(int Wanted, int Have) {
+  return std::max(Have - Wanted, 0);
+}
 
 // Lower is better, compared in order.
 TScore Score(const TPixelFormatDescriptor &F, const TPixelFormatDescriptor &R) {

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-// ---- Handles and records --------------------------------------------------
+// ---- Handles and records ----------------------------------------------------
 
 using THandle = std::uintptr_t; // window, device context, GL context, cursor, icon, brush,
                                 // library; 0 means none
@@ -155,7 +155,7 @@ constexpr TWParam MK_MBUTTON = 0x0010;
 constexpr std::uint32_t PM_NOREMOVE = 0x0000;
 constexpr std::uint32_t PM_REMOVE = 0x0001;
 
-// ---- Virtual-key codes --------------------------------------------------------
+// ---- Virtual-key codes ------------------------------------------------------
 
 constexpr std::uint32_t VK_LBUTTON = 0x01;
 constexpr std::uint32_t VK_RBUTTON = 0x02;
@@ -217,7 +217,7 @@ constexpr std::uint32_t VK_OEM_6 = 0xDD;      // ]}
 constexpr std::uint32_t VK_OEM_7 = 0xDE;      // '"
 constexpr std::uint32_t VK_OEM_102 = 0xE2;    // <> on ISO keyboards
 
-// ---- Styles and selectors -----------------------------------------------------
+// ---- Styles and selectors ---------------------------------------------------
 
 constexpr std::uint32_t CS_VREDRAW = 0x0001;
 constexpr std::uint32_t CS_HREDRAW = 0x0002;
@@ -288,14 +288,14 @@ constexpr std::uint32_t PFD_GENERIC_ACCELERATED = 0x00001000;
 constexpr std::uint8_t PFD_TYPE_RGBA = 0;
 constexpr std::uint8_t PFD_TYPE_COLORINDEX = 1;
 
-// ---- Message box ----------------------------------------------------------------
+// ---- Message box ------------------------------------------------------------
 // Modal box with Text under the title Caption; Type selects the buttons (MB_OK or
 // MB_YESNO) and an icon. Returns IDOK, IDYES or IDNO. Texts are Windows-1252.
 // With no display it writes to standard error, and asks a question on the
 // terminal when standard input is one (any answer but yes is No).
 int MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type);
 
-// ---- Window classes and windows -------------------------------------------------
+// ---- Window classes and windows ---------------------------------------------
 // Registers a class; returns its atom, 0 when the name is taken or missing.
 std::uint16_t RegisterClass(const TWndClass &Class);
 std::uint16_t RegisterClassEx(const TWndClassEx &Class);
@@ -322,8 +322,7 @@ int GetSystemMetrics(int Index);
 // pop-up window at (0, 0). For a child window Menu is its control identifier.
 THandle CreateWindowEx(std::uint32_t ExStyle, const char *ClassName, const char *WindowName,
                        std::uint32_t Style, std::int32_t X, std::int32_t Y, std::int32_t W,
-                       std::int32_t H, THandle Parent, THandle Menu, THandle Instance,
-                       void *Param);
+                       std::int32_t H, THandle Parent, THandle Menu, THandle Instance, void *Param);
 // WM_DESTROY reaches the window and then each descendant; afterwards the handle
 // is dead and every operation on it does nothing. False for a dead handle.
 bool DestroyWindow(THandle Window);
@@ -344,11 +343,11 @@ const char *GetWindowText(THandle Window);
 // The window's class name, or "" for a dead handle.
 const char *GetClassName(THandle Window);
 
-// ---- Status bar --------------------------------------------------------------------
+// ---- Status bar -------------------------------------------------------------
 // A child status window along the bottom of Parent showing Text in its first part.
 THandle CreateStatusWindow(std::int32_t Style, const char *Text, THandle Parent, std::uint32_t Id);
 
-// ---- Messages ------------------------------------------------------------------------
+// ---- Messages ---------------------------------------------------------------
 // Looks for a message for this thread (Window 0 = any window or the thread itself;
 // Min = Max = 0 = any number) without waiting; takes it out with PM_REMOVE.
 // Pending window-system events are taken into the queue first. A paint
@@ -370,7 +369,7 @@ void PostQuitMessage(int ExitCode);
 // release brings WM_CONTEXTMENU, WM_PAINT validates, all else replies 0.
 TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam);
 
-// ---- Pointer ---------------------------------------------------------------------------
+// ---- Pointer ----------------------------------------------------------------
 // All pointer input goes to Window until ReleaseCapture; returns the previous
 // capture window.
 THandle SetCapture(THandle Window);
@@ -381,11 +380,11 @@ bool SetCursorPos(std::int32_t X, std::int32_t Y);
 // The top-level window that has the keyboard focus, or 0.
 THandle GetForegroundWindow();
 
-// ---- Painting ----------------------------------------------------------------------------
+// ---- Painting ---------------------------------------------------------------
 THandle BeginPaint(THandle Window, TPaintStruct &Paint);
 bool EndPaint(THandle Window, const TPaintStruct &Paint);
 
-// ---- OpenGL surface ------------------------------------------------------------------------
+// ---- OpenGL surface ---------------------------------------------------------
 // The window's device context (one per window, the same on every call).
 THandle GetDC(THandle Window);
 int ReleaseDC(THandle Window, THandle DC);
@@ -404,12 +403,12 @@ bool glDeleteContext(THandle Context);
 // Presents the back buffer; does nothing for a window that is gone.
 bool SwapBuffers(THandle DC);
 
-// ---- Run-time libraries ----------------------------------------------------------------------
+// ---- Run-time libraries -----------------------------------------------------
 THandle LoadLibrary(const char *FileName);
 void *GetProcAddress(THandle Library, const char *Name);
 bool FreeLibrary(THandle Library);
 
-// ---- Connection ------------------------------------------------------------------------------
+// ---- Connection -------------------------------------------------------------
 // Whether a display can be reached (opened on first use from $DISPLAY).
 bool HaveDisplay();
 

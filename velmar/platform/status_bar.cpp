@@ -87,8 +87,7 @@ TLResult StatusProc(THandle Window, std::uint32_t Message, TWParam WParam, TLPar
     EndPaint(Window, paint);
     return 0;
   }
-  default:
-    return DefWindowProc(Window, Message, WParam, LParam);
+  default: return DefWindowProc(Window, Message, WParam, LParam);
   }
 }
 

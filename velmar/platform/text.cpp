@@ -33,7 +33,8 @@ std::string AnsiToUtf8(const char *Text) {
   for (const char *p = Text; *p != '\0'; ++p) {
     const auto byte = static_cast<std::uint8_t>(*p);
     char32_t c = byte;
-    if (byte >= 0x80 && byte < 0xA0) c = HIGH_CONTROLS[byte - 0x80] ? HIGH_CONTROLS[byte - 0x80] : 0xFFFD;
+    if (byte >= 0x80 && byte < 0xA0)
+      c = HIGH_CONTROLS[byte - 0x80] ? HIGH_CONTROLS[byte - 0x80] : 0xFFFD;
     AppendUtf8(out, c);
   }
   return out;

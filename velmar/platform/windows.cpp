@@ -29,7 +29,9 @@ TState &State() {
 
 // Handles of every kind come from one counter, so a handle is never reused and
 // a stale one can never reach a newer window.
-THandle NextHandle() { return State().NextHandle += 4; }
+THandle NextHandle() {
+  return State().NextHandle += 4;
+}
 
 } // namespace
 
@@ -83,7 +85,9 @@ const TClassRecord *FindClass(const std::string &Name) {
   return it == classes.end() ? nullptr : &it->second;
 }
 
-void AllowWindowsWithoutDisplay(bool Allow) { State().WithoutDisplay = Allow; }
+void AllowWindowsWithoutDisplay(bool Allow) {
+  State().WithoutDisplay = Allow;
+}
 
 void ResetForTesting() {
   for (auto &[handle, record] : State().Windows)
@@ -96,7 +100,9 @@ void ResetForTesting() {
 
 namespace {
 
-bool WithoutDisplayAllowed() { return State().WithoutDisplay; }
+bool WithoutDisplayAllowed() {
+  return State().WithoutDisplay;
+}
 
 THandle SharedObject(std::map<int, THandle> &Cache, int Key, TObject Object) {
   const auto it = Cache.find(Key);
@@ -108,12 +114,22 @@ THandle SharedObject(std::map<int, THandle> &Cache, int Key, TObject Object) {
 
 bool KnownSystemCursor(int Id) {
   switch (Id) {
-  case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_UPARROW:
-  case IDC_SIZE: case IDC_SIZENWSE: case IDC_SIZENESW: case IDC_SIZEWE: case IDC_SIZENS:
-  case IDC_SIZEALL: case IDC_NO: case IDC_HAND: case IDC_APPSTARTING: case IDC_HELP:
-    return true;
-  default:
-    return false;
+  case IDC_ARROW:
+  case IDC_IBEAM:
+  case IDC_WAIT:
+  case IDC_CROSS:
+  case IDC_UPARROW:
+  case IDC_SIZE:
+  case IDC_SIZENWSE:
+  case IDC_SIZENESW:
+  case IDC_SIZEWE:
+  case IDC_SIZENS:
+  case IDC_SIZEALL:
+  case IDC_NO:
+  case IDC_HAND:
+  case IDC_APPSTARTING:
+  case IDC_HELP: return true;
+  default: return false;
   }
 }
 
@@ -147,7 +163,8 @@ using core::TWindowRecord;
 // ---- Classes ------------------------------------------------------------------
 
 std::uint16_t RegisterClassEx(const TWndClassEx &Class) {
-  if (Class.ClassName == nullptr || Class.ClassName[0] == '\0' || Class.WndProc == nullptr) return 0;
+  if (Class.ClassName == nullptr || Class.ClassName[0] == '\0' || Class.WndProc == nullptr)
+    return 0;
   auto &classes = core::State().Classes;
   if (classes.count(Class.ClassName) != 0) return 0;
   core::TClassRecord record;
@@ -185,7 +202,9 @@ bool GetClassInfoEx(THandle /*Instance*/, const char *ClassName, TWndClassEx &Cl
   return true;
 }
 
-THandle GetModuleInstance() { return 0x400000; }
+THandle GetModuleInstance() {
+  return 0x400000;
+}
 
 // ---- Cursors, icons, brushes -----------------------------------------------------
 
@@ -296,7 +315,9 @@ bool DestroyWindow(THandle Window) {
   return true;
 }
 
-bool IsWindow(THandle Window) { return FindWindow(Window) != nullptr; }
+bool IsWindow(THandle Window) {
+  return FindWindow(Window) != nullptr;
+}
 
 bool ShowWindow(THandle Window, int Command) {
   TWindowRecord *window = FindWindow(Window);
@@ -380,6 +401,8 @@ const char *GetClassName(THandle Window) {
   return window == nullptr ? "" : window->ClassName.c_str();
 }
 
-bool HaveDisplay() { return x11::Connection() != nullptr; }
+bool HaveDisplay() {
+  return x11::Connection() != nullptr;
+}
 
 } // namespace platform

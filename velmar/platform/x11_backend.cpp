@@ -19,7 +19,9 @@ namespace {
 
 // A request aimed at a window that is already gone (a swap or a destroy after
 // the close button, say) must have no effect, never end the process.
-int IgnoreErrors(Display * /*Dpy*/, XErrorEvent * /*Error*/) { return 0; }
+int IgnoreErrors(Display * /*Dpy*/, XErrorEvent * /*Error*/) {
+  return 0;
+}
 
 struct TConnection {
   Display *Dpy = nullptr;
@@ -50,8 +52,8 @@ bool WindowManagerSupports(Display *Dpy, Atom Feature) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  if (XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Atoms().NetSupported, 0, 4096, False,
-                         XA_ATOM, &type, &format, &count, &after, &data) != Success ||
+  if (XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Atoms().NetSupported, 0, 4096, False, XA_ATOM,
+                         &type, &format, &count, &after, &data) != Success ||
       data == nullptr)
     return false;
   const Atom *atoms = reinterpret_cast<const Atom *>(data);
@@ -123,8 +125,8 @@ void SetFrameHints(Display *Dpy, ::Window Win, const core::TWindowRecord &Window
 
   // A caption-less window as large as the screen asks the window manager for
   // its full-screen state; the display mode itself is never changed.
-  const bool coversScreen = Window.Rect.Left == 0 && Window.Rect.Top == 0 &&
-                            w == ScreenWidth() && h == ScreenHeight();
+  const bool coversScreen =
+      Window.Rect.Left == 0 && Window.Rect.Top == 0 && w == ScreenWidth() && h == ScreenHeight();
   if ((style & WS_CAPTION) != WS_CAPTION && coversScreen &&
       WindowManagerSupports(Dpy, Atoms().NetWmStateFullscreen)) {
     const Atom state = Atoms().NetWmStateFullscreen;
@@ -214,8 +216,8 @@ bool CreateNative(core::TWindowRecord &Window) {
   } else {
     core::TWindowRecord *parent = core::FindWindow(Window.Parent);
     if (parent == nullptr || parent->Native == 0) return false;
-    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            ExposureMask | StructureNotifyMask;
+    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
+                            StructureNotifyMask;
     attributes.background_pixel = BrushPixel(dpy, parent->Visual, Window.Background);
     mask |= CWBackPixel;
     xwin = XCreateWindow(dpy, parent->Native, Window.Rect.Left, Window.Rect.Top,
@@ -263,8 +265,8 @@ void MoveNative(core::TWindowRecord &Window) {
   const int w = std::max(Window.Rect.Right - Window.Rect.Left, 1);
   const int h = std::max(Window.Rect.Bottom - Window.Rect.Top, 1);
   if (Window.Parent == 0) SetFrameHints(dpy, Window.Native, Window);
-  XMoveResizeWindow(dpy, Window.Native, Window.Rect.Left, Window.Rect.Top,
-                    static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XMoveResizeWindow(dpy, Window.Native, Window.Rect.Left, Window.Rect.Top, static_cast<unsigned>(w),
+                    static_cast<unsigned>(h));
   XFlush(dpy);
 }
 

@@ -30,8 +30,8 @@ TPointerState &Pointer() {
 
 TLParam PackPoint(int X, int Y) {
   // Two unsigned 16-bit halves, so points left of or above the window wrap.
-  const std::uint32_t packed = (static_cast<std::uint32_t>(Y) & 0xFFFF) << 16 |
-                               (static_cast<std::uint32_t>(X) & 0xFFFF);
+  const std::uint32_t packed =
+      (static_cast<std::uint32_t>(Y) & 0xFFFF) << 16 | (static_cast<std::uint32_t>(X) & 0xFFFF);
   return static_cast<TLParam>(packed);
 }
 
@@ -90,8 +90,12 @@ void TranslateKey(Display *Dpy, XKeyEvent &Event, bool Press) {
     if (XLookupString(&Event, text, sizeof text, &ignored, nullptr) == 1)
       lparam |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[0])) << 32;
   }
-  TMsg msg{target->Handle, Press ? WM_KEYDOWN : WM_KEYUP, code, static_cast<TLParam>(lparam),
-           static_cast<std::uint32_t>(Event.time), {Event.x_root, Event.y_root}};
+  TMsg msg{target->Handle,
+           Press ? WM_KEYDOWN : WM_KEYUP,
+           code,
+           static_cast<TLParam>(lparam),
+           static_cast<std::uint32_t>(Event.time),
+           {Event.x_root, Event.y_root}};
   core::PostInput(msg);
 }
 
@@ -122,16 +126,22 @@ void TranslateButton(XButtonEvent &Event, bool Press) {
     const std::int16_t delta = Event.button == Button4 ? 120 : -120;
     const TWParam wparam =
         (static_cast<TWParam>(static_cast<std::uint16_t>(delta)) << 16) | (flags & 0xFFFF);
-    core::PostInput(TMsg{core::TopLevelOf(target)->Handle, WM_MOUSEWHEEL, wparam,
+    core::PostInput(TMsg{core::TopLevelOf(target)->Handle,
+                         WM_MOUSEWHEEL,
+                         wparam,
                          PackPoint(Event.x_root, Event.y_root),
-                         static_cast<std::uint32_t>(Event.time), {Event.x_root, Event.y_root}});
+                         static_cast<std::uint32_t>(Event.time),
+                         {Event.x_root, Event.y_root}});
     return;
   }
-  default:
-    return;
+  default: return;
   }
-  core::PostInput(TMsg{target->Handle, message, flags, PackPoint(x, y),
-                       static_cast<std::uint32_t>(Event.time), {Event.x_root, Event.y_root}});
+  core::PostInput(TMsg{target->Handle,
+                       message,
+                       flags,
+                       PackPoint(x, y),
+                       static_cast<std::uint32_t>(Event.time),
+                       {Event.x_root, Event.y_root}});
 }
 
 void TranslateMotion(XMotionEvent &Event) {
@@ -139,8 +149,12 @@ void TranslateMotion(XMotionEvent &Event) {
   core::TWindowRecord *target =
       PointerTarget(Event.window, Event.x, Event.y, Event.x_root, Event.y_root, x, y);
   if (target == nullptr) return;
-  core::PostInput(TMsg{target->Handle, WM_MOUSEMOVE, MouseKeyFlags(Event.state), PackPoint(x, y),
-                       static_cast<std::uint32_t>(Event.time), {Event.x_root, Event.y_root}});
+  core::PostInput(TMsg{target->Handle,
+                       WM_MOUSEMOVE,
+                       MouseKeyFlags(Event.state),
+                       PackPoint(x, y),
+                       static_cast<std::uint32_t>(Event.time),
+                       {Event.x_root, Event.y_root}});
 }
 
 void TranslateConfigure(XConfigureEvent &Event) {
@@ -151,12 +165,11 @@ void TranslateConfigure(XConfigureEvent &Event) {
   // The real position on the screen, whatever frame the window manager added.
   int rootX = Event.x, rootY = Event.y;
   ::Window child = 0;
-  XTranslateCoordinates(Event.display, Event.window, DefaultRootWindow(Event.display), 0, 0,
-                        &rootX, &rootY, &child);
+  XTranslateCoordinates(Event.display, Event.window, DefaultRootWindow(Event.display), 0, 0, &rootX,
+                        &rootY, &child);
   window->Rect = {rootX, rootY, rootX + Event.width, rootY + Event.height};
   if (Event.width != oldW || Event.height != oldH)
-    core::PostInput(TMsg{window->Handle, WM_SIZE, 0,
-                         PackPoint(Event.width, Event.height), 0, {}});
+    core::PostInput(TMsg{window->Handle, WM_SIZE, 0, PackPoint(Event.width, Event.height), 0, {}});
 }
 
 void Translate(Display *Dpy, XEvent &Event) {
@@ -184,8 +197,7 @@ void Translate(Display *Dpy, XEvent &Event) {
       if (core::TWindowRecord *window = core::FindByNative(Event.xclient.window))
         PostMessage(window->Handle, WM_CLOSE, 0, 0);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -220,7 +232,9 @@ core::TWindowRecord *OursUnderPointer(Display *Dpy) {
 
 } // namespace
 
-const TAtoms &Atoms() { return AtomTable; }
+const TAtoms &Atoms() {
+  return AtomTable;
+}
 
 void InternAtoms(Display *Dpy) {
   AtomTable.WmProtocols = XInternAtom(Dpy, "WM_PROTOCOLS", False);
@@ -274,9 +288,9 @@ bool GrabPointer(core::TWindowRecord &Window) {
   Pointer().OriginX = x;
   Pointer().OriginY = y;
   Pointer().Grabbed = Window.Handle;
-  const int status =
-      XGrabPointer(dpy, Window.Native, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  const int status = XGrabPointer(dpy, Window.Native, True,
+                                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   XFlush(dpy);
   return status == GrabSuccess;
 }

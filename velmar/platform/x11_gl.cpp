@@ -41,7 +41,9 @@ int Attribute(Display *Dpy, GLXFBConfig Config, int Name) {
   return value;
 }
 
-std::uint8_t Byte(int Value) { return static_cast<std::uint8_t>(Value < 0 ? 0 : Value > 255 ? 255 : Value); }
+std::uint8_t Byte(int Value) {
+  return static_cast<std::uint8_t>(Value < 0 ? 0 : Value > 255 ? 255 : Value);
+}
 
 TPixelFormatDescriptor Describe(Display *Dpy, GLXFBConfig Config) {
   TPixelFormatDescriptor d;
@@ -53,7 +55,7 @@ TPixelFormatDescriptor Describe(Display *Dpy, GLXFBConfig Config) {
   if (Attribute(Dpy, Config, GLX_STEREO)) d.dwFlags |= PFD_STEREO;
   if (Attribute(Dpy, Config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG) d.dwFlags |= PFD_GENERIC_FORMAT;
   d.iPixelType = (Attribute(Dpy, Config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) ? PFD_TYPE_RGBA
-                                                                           : PFD_TYPE_COLORINDEX;
+                                                                          : PFD_TYPE_COLORINDEX;
   d.cRedBits = Byte(Attribute(Dpy, Config, GLX_RED_SIZE));
   d.cGreenBits = Byte(Attribute(Dpy, Config, GLX_GREEN_SIZE));
   d.cBlueBits = Byte(Attribute(Dpy, Config, GLX_BLUE_SIZE));
@@ -116,7 +118,8 @@ TVisualChoice WindowVisual(Display *Dpy) {
   typical.cStencilBits = 8;
   const int best = ChooseClosestFormat(formats.Descriptions, typical);
   if (best < 0) return choice;
-  XVisualInfo *info = glXGetVisualFromFBConfig(Dpy, formats.Configs[static_cast<std::size_t>(best)]);
+  XVisualInfo *info =
+      glXGetVisualFromFBConfig(Dpy, formats.Configs[static_cast<std::size_t>(best)]);
   if (info == nullptr) return choice;
   choice.XVisual = info->visual;
   choice.Depth = info->depth;
@@ -143,16 +146,18 @@ int ChooseFormat(const core::TWindowRecord &Window, const TPixelFormatDescriptor
 int DescribeFormat(int Format, TPixelFormatDescriptor &Description) {
   TFormats &formats = ReadFormats(Connection());
   const int count = static_cast<int>(formats.Descriptions.size());
-  if (Format >= 1 && Format <= count) Description = formats.Descriptions[static_cast<std::size_t>(Format - 1)];
+  if (Format >= 1 && Format <= count)
+    Description = formats.Descriptions[static_cast<std::size_t>(Format - 1)];
   return count;
 }
 
 void *CreateContext(int Format) {
   Display *dpy = Connection();
   TFormats &formats = ReadFormats(dpy);
-  if (dpy == nullptr || Format < 1 || Format > static_cast<int>(formats.Configs.size())) return nullptr;
-  GLXContext context = glXCreateNewContext(dpy, formats.Configs[static_cast<std::size_t>(Format - 1)],
-                                           GLX_RGBA_TYPE, nullptr, True);
+  if (dpy == nullptr || Format < 1 || Format > static_cast<int>(formats.Configs.size()))
+    return nullptr;
+  GLXContext context = glXCreateNewContext(
+      dpy, formats.Configs[static_cast<std::size_t>(Format - 1)], GLX_RGBA_TYPE, nullptr, True);
   return context;
 }
 
@@ -164,8 +169,8 @@ bool MakeCurrent(const core::TWindowRecord *Window, void *Context) {
     Current() = TCurrent{};
     return Window == nullptr && Context == nullptr;
   }
-  const Bool done = glXMakeContextCurrent(dpy, Window->Native, Window->Native,
-                                          static_cast<GLXContext>(Context));
+  const Bool done =
+      glXMakeContextCurrent(dpy, Window->Native, Window->Native, static_cast<GLXContext>(Context));
   Current() = done ? TCurrent{Context, Window->Handle} : TCurrent{};
   return done;
 }
@@ -176,7 +181,9 @@ void DestroyContext(void *Context) {
   glXDestroyContext(dpy, static_cast<GLXContext>(Context));
 }
 
-void *CurrentContext() { return Current().Context; }
+void *CurrentContext() {
+  return Current().Context;
+}
 
 const core::TWindowRecord *CurrentWindow() {
   return Current().Context != nullptr ? core::FindAnyWindow(Current().Window) : nullptr;

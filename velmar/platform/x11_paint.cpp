@@ -31,9 +31,11 @@ XFontStruct *TextFont(Display *Dpy) {
 unsigned long ChannelBits(unsigned long Mask, unsigned Value) {
   if (Mask == 0) return 0;
   int shift = 0;
-  while (((Mask >> shift) & 1) == 0) ++shift;
+  while (((Mask >> shift) & 1) == 0)
+    ++shift;
   int bits = 0;
-  while (((Mask >> (shift + bits)) & 1) != 0) ++bits;
+  while (((Mask >> (shift + bits)) & 1) != 0)
+    ++bits;
   const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(Value) << (bits - 8)
                                          : static_cast<unsigned long>(Value) >> (8 - bits);
   return (scaled << shift) & Mask;
@@ -49,7 +51,8 @@ unsigned long ColourPixel(Display *Dpy, unsigned long VisualId, std::uint32_t Co
   unsigned long pixel = ChannelBits(info->red_mask, red) | ChannelBits(info->green_mask, green) |
                         ChannelBits(info->blue_mask, blue);
   // A 32-bit visual carries alpha in the bits no colour uses: keep it opaque.
-  if (info->depth == 32) pixel |= ~(info->red_mask | info->green_mask | info->blue_mask) & 0xFFFFFFFFul;
+  if (info->depth == 32)
+    pixel |= ~(info->red_mask | info->green_mask | info->blue_mask) & 0xFFFFFFFFul;
   XFree(info);
   return pixel;
 }
