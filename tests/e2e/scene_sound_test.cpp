@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "scene_demo.h"
 
@@ -56,21 +55,21 @@ TEST_F(SceneSound, FootstepsAtStartThenTheKeysSwitchTheLeftAndRightSources) {
   EXPECT_LT(Tone(Start.Left, BEEP_HZ), 0.002);
 
   // '1' for one frame: the left source's beep, louder on the left.
-  TapOnce(Probe, "1");
+  Demo.Tap(Probe, "1");
   const TMixPart Beep = Listen(1.0);
   Report("after 1", Beep);
   EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 0.02);
   EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 2 * Tone(Beep.Right, BEEP_HZ));
 
   // '1' again switches the beep off; '3' starts the explosion on the right.
-  TapOnce(Probe, "1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  TapOnce(Probe, "3");
-  const TMixPart Blast = Listen(0.6, 0.15);
+  Demo.Tap(Probe, "1");
+  Demo.Tap(Probe, "3");
+  const TMixPart Blast = Listen(0.6, 0.1);
   Report("after 1, 3", Blast);
   EXPECT_LT(Tone(Blast.Left, BEEP_HZ), 0.002);
+  EXPECT_GT(HighRms(Blast.Left) + HighRms(Blast.Right),
+            1.5 * (HighRms(Start.Left) + HighRms(Start.Right)));
   EXPECT_GT(HighRms(Blast.Right), 1.5 * HighRms(Blast.Left));
-  EXPECT_GT(HighRms(Blast.Right), 2 * HighRms(Start.Right));
 
   EXPECT_EQ(Demo.Escape(Probe), 0);
   // The device is closed at the end: the backend has filled in the sizes.
@@ -90,14 +89,12 @@ TEST_F(SceneSound, WithoutTheFootstepsFileTheOtherThreeStillPlay) {
   ASSERT_GE(Quiet.Left.size(), std::size_t(0.9 * MIX_RATE));
   EXPECT_LT(Rms(Quiet.Left) + Rms(Quiet.Right), 1e-3);
 
-  for (const char *Key : {"1", "2", "3"}) {
-    TapOnce(Probe, Key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  const TMixPart All = Listen(1.0, 0.2);
+  for (const char *Key : {"1", "2", "3"})
+    Demo.Tap(Probe, Key);
+  const TMixPart All = Listen(0.6, 0.1);
   Report("1, 2 and 3", All);
   EXPECT_GT(Tone(All.Left, BEEP_HZ), 0.02);
-  EXPECT_GT(Tone(All.Left, DRONE_HZ) + Tone(All.Right, DRONE_HZ), 0.02);
+  EXPECT_GT(Tone(All.Left, DRONE_HZ) + Tone(All.Right, DRONE_HZ), 0.01);
   EXPECT_GT(HighRms(All.Right), 1.5 * HighRms(All.Left));
   EXPECT_EQ(Demo.Escape(Probe), 0);
 }

@@ -6,6 +6,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +46,11 @@ std::size_t DataOffset(const std::vector<std::uint8_t> &Bytes) {
   return 0;
 }
 
+// Windows of an earlier demo may vanish while they are looked at.
+int IgnoreXErrors(Display *, XErrorEvent *) {
+  return 0;
+}
+
 } // namespace
 
 bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing) {
@@ -54,6 +62,7 @@ bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing) 
   Mix = sound_test::UseWaveBackend(Dir);
   Process = StartProcess(BuiltProgram("audio3d_demo/audio3d_demo"), {},
                          {{"ALSOFT_CONF", Dir + "/alsoft.conf"}}, Dir);
+  XSetErrorHandler(IgnoreXErrors);
   if (Probe.WaitForWindow("Video!") == 0) return false;
   Probe.Tap("n");
   Win = Probe.WaitForWindow(TITLE);
@@ -93,6 +102,20 @@ TMixPart TSceneDemo::ReadMix(std::size_t First, std::size_t Last) const {
   return Part;
 }
 
+void TSceneDemo::Tap(TXProbe &Probe, const char *Keysym) {
+  ::kill(Process.Pid, SIGSTOP);
+  int State = 0;
+  ::waitpid(Process.Pid, &State, WUNTRACED); // until it has stopped (or ended)
+  Display *Dpy = Probe.Dpy();
+  const KeyCode Code = XKeysymToKeycode(Dpy, XStringToKeysym(Keysym));
+  XTestFakeKeyEvent(Dpy, Code, True, CurrentTime);
+  XTestFakeKeyEvent(Dpy, Code, False, CurrentTime);
+  XSync(Dpy, False);
+  // The server has made both events; give it a moment to write them out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ::kill(Process.Pid, SIGCONT);
+}
+
 int TSceneDemo::Escape(TXProbe &Probe) {
   Probe.Tap("Escape");
   const TProcessResult Result = WaitProcess(Process, std::chrono::seconds(10));
@@ -103,14 +126,6 @@ int TSceneDemo::Escape(TXProbe &Probe) {
 TSceneDemo::~TSceneDemo() {
   if (Process.Pid > 0) WaitProcess(Process, std::chrono::milliseconds(0));
   if (!Dir.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(Dir);
-}
-
-void TapOnce(TXProbe &Probe, const char *Keysym) {
-  Display *Dpy = Probe.Dpy();
-  const KeyCode Code = XKeysymToKeycode(Dpy, XStringToKeysym(Keysym));
-  XTestFakeKeyEvent(Dpy, Code, True, CurrentTime);
-  XTestFakeKeyEvent(Dpy, Code, False, CurrentTime);
-  XSync(Dpy, False);
 }
 
 gltest::TFrame Screenshot(TXProbe &Probe, Window Win) {

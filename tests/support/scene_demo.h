@@ -40,15 +40,17 @@ struct TSceneDemo {
   std::size_t MixFor(double Seconds) const;
   // The mix from frame First to frame Last, as written so far.
   TMixPart ReadMix(std::size_t First, std::size_t Last) const;
+  // Key pressed and released while the demo is stopped (SIGSTOP), so that
+  // both events wait in its connection and reach its queue together: the
+  // demo takes in one message per frame, so the key is down for exactly one
+  // frame. (Sent while it runs, the key-up can miss the drain that takes the
+  // key-down; the character message made from the key-down then comes ahead
+  // of it and holds a digit key down for a second frame.)
+  void Tap(testsupport::TXProbe &Probe, const char *Keysym);
   // Ends the demo with Escape; its exit status, -1 when it did not end in time.
   int Escape(testsupport::TXProbe &Probe);
   ~TSceneDemo();
 };
-
-// One key pressed and released in one request, so that the demo sees the key
-// down for exactly one frame: the two events reach its queue together and it
-// takes in one message per frame.
-void TapOnce(testsupport::TXProbe &Probe, const char *Keysym);
 
 // The window's picture as the X server holds it (rows top-down).
 gltest::TFrame Screenshot(testsupport::TXProbe &Probe, Window Win);
