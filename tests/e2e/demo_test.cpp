@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "process.h"
+#include "sound_openal_env.h"
+#include "sound_wav.h"
 #include "x11_probe.h"
 
 using namespace testsupport;
@@ -63,8 +65,19 @@ struct TExtraServer {
   }
 };
 
+// The demo as a user starts it: in a folder holding its four sounds, with a
+// sound device (OpenAL Soft's wave backend writing the mix into the folder).
 class Demo : public ::testing::Test {
 protected:
+  void SetUp() override {
+    dir = sound_test::MakeTempDir("demo");
+    ASSERT_EQ(RunProcess(BuiltProgram("tools/make_sounds"), {dir}).ExitStatus, 0);
+    sound_test::UseWaveBackend(dir);
+  }
+  TProcess StartDemo() {
+    return StartProcess(DemoProgram(), {}, {{"ALSOFT_CONF", dir + "/alsoft.conf"}}, dir);
+  }
+  std::string dir;
   TXProbe probe;
 };
 
@@ -72,7 +85,7 @@ protected:
 
 TEST_F(Demo, AnsweringNoGivesTheWindowAndEscapeEndsWithStatusZero) {
   ASSERT_TRUE(probe.Ok());
-  TProcess demo = StartProcess(DemoProgram(), {});
+  TProcess demo = StartDemo();
   const Window question = probe.WaitForWindow("Video!");
   ASSERT_TRUE(question != 0 && probe.WaitForFocus(question));
   probe.Tap("n");
@@ -89,7 +102,7 @@ TEST_F(Demo, AnsweringNoGivesTheWindowAndEscapeEndsWithStatusZero) {
 
 TEST_F(Demo, AnsweringYesGivesFullScreenAndTheCloseButtonEndsWithStatusZero) {
   ASSERT_TRUE(probe.Ok());
-  TProcess demo = StartProcess(DemoProgram(), {});
+  TProcess demo = StartDemo();
   const Window question = probe.WaitForWindow("Video!");
   ASSERT_TRUE(question != 0 && probe.WaitForFocus(question));
   probe.Tap("Return"); // the default button is Sì
