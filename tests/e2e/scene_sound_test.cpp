@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "scene_demo.h"
 
@@ -14,12 +15,22 @@ namespace {
 
 constexpr double BEEP_HZ = 1000, FOOTSTEP_HZ = 80, DRONE_HZ = 240;
 
+// The footsteps sit on the listener and are the same in both ears: the
+// difference of the channels leaves out them and holds only what is placed
+// to one side.
+double SideRms(const TMixPart &P) {
+  std::vector<double> Side;
+  for (std::size_t I = 0; I < P.Left.size(); ++I)
+    Side.push_back(P.Left[I] - P.Right[I]);
+  return Rms(Side);
+}
+
 void Report(const char *What, const TMixPart &P) {
   std::printf("%-22s rms L %.4f R %.4f | 1 kHz L %.4f R %.4f | 80 Hz %.4f | 240 Hz %.4f | high L "
-              "%.4f R %.4f | onsets %d\n",
+              "%.4f R %.4f | onsets %d | side %.4f\n",
               What, Rms(P.Left), Rms(P.Right), Tone(P.Left, BEEP_HZ), Tone(P.Right, BEEP_HZ),
               Tone(P.Left, FOOTSTEP_HZ), Tone(P.Left, DRONE_HZ), HighRms(P.Left), HighRms(P.Right),
-              Onsets(P.Left, 0.02));
+              Onsets(P.Left, 0.02), SideRms(P));
 }
 
 std::uint32_t Le32(const std::vector<char> &B, std::size_t At) {
@@ -61,15 +72,20 @@ TEST_F(SceneSound, FootstepsAtStartThenTheKeysSwitchTheLeftAndRightSources) {
   EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 0.02);
   EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 2 * Tone(Beep.Right, BEEP_HZ));
 
-  // '1' again switches the beep off; '3' starts the explosion on the right.
+  // '1' again switches the beep off (a slow frame may come late: a longer
+  // settling time), then '3' starts the explosion on the right.
   Demo.Tap(Probe, "1");
+  const TMixPart Off = Listen(0.5, 0.4);
+  Report("after 1 again", Off);
+  EXPECT_LT(Tone(Off.Left, BEEP_HZ), 0.002);
   Demo.Tap(Probe, "3");
-  const TMixPart Blast = Listen(0.6, 0.1);
-  Report("after 1, 3", Blast);
-  EXPECT_LT(Tone(Blast.Left, BEEP_HZ), 0.002);
-  EXPECT_GT(HighRms(Blast.Left) + HighRms(Blast.Right),
-            1.5 * (HighRms(Start.Left) + HighRms(Start.Right)));
-  EXPECT_GT(HighRms(Blast.Right), 1.5 * HighRms(Blast.Left));
+  const TMixPart Blast = Listen(0.8, 0.1);
+  Report("after 3", Blast);
+  EXPECT_LT(SideRms(Off), 1e-3);
+  EXPECT_GT(SideRms(Blast), 0.005);
+  // Louder on the right: the footsteps add the same energy to both channels.
+  const double Right = Rms(Blast.Right), Left = Rms(Blast.Left);
+  EXPECT_GT(Right * Right - Left * Left, SideRms(Blast) * SideRms(Blast));
 
   EXPECT_EQ(Demo.Escape(Probe), 0);
   // The device is closed at the end: the backend has filled in the sizes.

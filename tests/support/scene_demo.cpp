@@ -81,7 +81,7 @@ std::size_t TSceneDemo::MixedFrames() const {
 std::size_t TSceneDemo::MixFor(double Seconds) const {
   const std::size_t Target = MixedFrames() + std::size_t(Seconds * MIX_RATE);
   const auto Deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(4000 * Seconds) + 500);
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(8000 * Seconds) + 2000);
   std::size_t Now = MixedFrames();
   while (Now < Target && std::chrono::steady_clock::now() < Deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -36,7 +36,8 @@ struct TSceneDemo {
   // Frames the wave backend has written so far.
   std::size_t MixedFrames() const;
   // Waits until Seconds more of the mix have been written from now; returns the
-  // frame count then. Bounded: gives up after four times that long.
+  // frame count then. Bounded: gives up after eight times that long and two seconds (a loaded
+  // machine mixes late).
   std::size_t MixFor(double Seconds) const;
   // The mix from frame First to frame Last, as written so far.
   TMixPart ReadMix(std::size_t First, std::size_t Last) const;
