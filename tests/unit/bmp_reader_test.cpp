@@ -140,6 +140,14 @@ TEST(BmpReader, DamagedFilesAreRefusedWithAReason) {
       {"offset inside header", [](auto &F) { Poke32(F, OFF_BITS, 4); }},
       {"info size huge", [](auto &F) { Poke32(F, 14, 0xFFFFFFFFu); }},
       {"info size small", [](auto &F) { Poke32(F, 14, 12); }},
+      // A 48-byte info header has no room for the three channel masks.
+      {"bitfield masks cut",
+       [](auto &F) {
+         F[BITCOUNT] = 32;
+         Poke32(F, COMPRESSION, platform::BI_BITFIELDS);
+         Poke32(F, 14, 48);
+         F.resize(14 + 48);
+       }},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);

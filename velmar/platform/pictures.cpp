@@ -194,6 +194,9 @@ bool ReadBmpBytes(const std::uint8_t *Bytes, std::size_t Count, TBmpImage &Image
         return false;
       }
       tableStart += 12;
+    } else if (infoSize < 52) {
+      Error = "truncated channel masks";
+      return false;
     }
     for (int i = 0; i < 3; ++i)
       masks[i] = U32(Bytes + FILE_HEADER + 40 + 4 * i);
