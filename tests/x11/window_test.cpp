@@ -318,3 +318,26 @@ TEST(GLWindowErrors, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+TEST_F(GLWindow, ChildWithTheNullBrushLeavesWhatLiesUnderIt) {
+  Open(false);
+  TWndClassEx cls;
+  cls.Size = 48;
+  cls.WndProc = DefWindowProc;
+  cls.Background = GetStockObject(NULL_BRUSH);
+  cls.ClassName = "CLEARCHILD";
+  ASSERT_NE(RegisterClassEx(cls), 0);
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SwapBuffers(DCWindow);
+  glFinish();
+  const THandle child = CreateWindowEx(0, "CLEARCHILD", "", WS_CHILD | WS_VISIBLE, 100, 100, 50, 50,
+                                       HWindow, 7, 0, nullptr);
+  ASSERT_NE(child, 0u);
+  PumpFrames(10);
+  probe.Sync();
+  XImage *image = XGetImage(probe.Dpy(), window, 125, 125, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFF0000u); // still the red under it
+  XDestroyImage(image);
+}

@@ -218,8 +218,16 @@ bool CreateNative(core::TWindowRecord &Window) {
     if (parent == nullptr || parent->Native == 0) return false;
     attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
                             StructureNotifyMask;
-    attributes.background_pixel = BrushPixel(dpy, parent->Visual, Window.Background);
-    mask |= CWBackPixel;
+    // The null brush paints nothing: what lies under the window stays until the
+    // window draws itself.
+    const core::TObject *brush = core::FindObject(Window.Background);
+    if (brush != nullptr && brush->Colour == core::NO_COLOUR) {
+      attributes.background_pixmap = None;
+      mask |= CWBackPixmap;
+    } else {
+      attributes.background_pixel = BrushPixel(dpy, parent->Visual, Window.Background);
+      mask |= CWBackPixel;
+    }
     xwin = XCreateWindow(dpy, parent->Native, Window.Rect.Left, Window.Rect.Top,
                          static_cast<unsigned>(w), static_cast<unsigned>(h), 0, CopyFromParent,
                          InputOutput, CopyFromParent, mask, &attributes);
