@@ -8,7 +8,18 @@
 
 namespace testsupport {
 
+namespace {
+
+// Windows of the program under test come and go while the probe looks at
+// them; a request about one that has just gone must not end the test.
+int IgnoreProbeErrors(Display *, XErrorEvent *) {
+  return 0;
+}
+
+} // namespace
+
 TXProbe::TXProbe() {
+  XSetErrorHandler(IgnoreProbeErrors);
   // A server that resets when its last client leaves refuses connections for
   // a moment; the previous test process may just have left.
   for (int attempt = 0; attempt < 100 && Dpy_ == nullptr; ++attempt) {
