@@ -36,22 +36,38 @@ bool Matches(const TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t M
 // A paint message for the first visible window that needs one; paint comes
 // only when nothing else waits.
 bool FindPaint(TMsg &Msg, THandle Window) {
-  for (THandle handle = Window; handle != 0;) {
-    TWindowRecord *record = FindWindow(handle);
-    if (record != nullptr && record->NeedsPaint && record->Visible) {
-      Msg = TMsg{handle, WM_PAINT, 0, 0, 0, {}};
-      return true;
-    }
-    break;
-  }
-  if (Window != 0) return false;
   TWindowRecord *found = nullptr;
   ForEachWindow([&](TWindowRecord &record) {
-    if (found == nullptr && record.NeedsPaint && record.Visible) found = &record;
+    if (found == nullptr && (Window == 0 || record.Handle == Window) && record.NeedsPaint &&
+        record.Visible)
+      found = &record;
   });
   if (found == nullptr) return false;
   Msg = TMsg{found->Handle, WM_PAINT, 0, 0, 0, {}};
   return true;
+}
+
+// The first message that matches, from what the queue already holds: posted
+// and input messages in order, then the quit message, then a paint.
+bool TakeWaiting(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max,
+                 std::uint32_t Remove) {
+  auto &queue = Queue();
+  auto &messages = queue.Messages;
+  const auto it = std::find_if(messages.begin(), messages.end(),
+                               [&](const TMsg &m) { return Matches(m, Window, Min, Max); });
+  if (it != messages.end()) {
+    Msg = *it;
+    if ((Remove & PM_REMOVE) != 0) messages.erase(it);
+    return true;
+  }
+  if (queue.QuitPosted && Window == 0) {
+    Msg = TMsg{0, WM_QUIT, static_cast<TWParam>(queue.QuitCode), 0, 0, {}};
+    if ((Remove & PM_REMOVE) != 0) queue.QuitPosted = false;
+    return true;
+  }
+  if ((Min == 0 && Max == 0) || (Min <= WM_PAINT && WM_PAINT <= Max))
+    return FindPaint(Msg, Window); // the paint stays until the window is validated
+  return false;
 }
 
 } // namespace
@@ -94,27 +110,14 @@ using core::TWindowRecord;
 bool PeekMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max,
                  std::uint32_t Remove) {
   x11::PumpEvents();
-  auto &queue = core::Queue();
-  auto &messages = queue.Messages;
-  const auto it = std::find_if(messages.begin(), messages.end(),
-                               [&](const TMsg &m) { return core::Matches(m, Window, Min, Max); });
-  if (it != messages.end()) {
-    Msg = *it;
-    if ((Remove & PM_REMOVE) != 0) messages.erase(it);
-    return true;
-  }
-  if (queue.QuitPosted && Window == 0) {
-    Msg = TMsg{0, WM_QUIT, static_cast<TWParam>(queue.QuitCode), 0, 0, {}};
-    if ((Remove & PM_REMOVE) != 0) queue.QuitPosted = false;
-    return true;
-  }
-  if ((Min == 0 && Max == 0) || (Min <= WM_PAINT && WM_PAINT <= Max))
-    if (core::FindPaint(Msg, Window)) return true; // stays until the window is validated
-  return false;
+  return core::TakeWaiting(Msg, Window, Min, Max, Remove);
 }
 
 bool GetMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max) {
-  while (!PeekMessage(Msg, Window, Min, Max, PM_REMOVE)) {
+  // What already waits is taken without asking the server again (the frame
+  // loop's pump has just drained it).
+  while (!core::TakeWaiting(Msg, Window, Min, Max, PM_REMOVE) &&
+         !PeekMessage(Msg, Window, Min, Max, PM_REMOVE)) {
     if (x11::Connection() == nullptr) {
       // Nothing can ever arrive: answer as the end of the program would.
       Msg = TMsg{0, WM_QUIT, 0, 0, 0, {}};
