@@ -45,6 +45,18 @@ void PumpFrames(int Count) {
   }
 }
 
+// Hands out every message that waits, X events included, so that nothing
+// posted before now is handled after the test's next input. False when
+// messages keep coming.
+bool PumpUntilQuiet() {
+  TMsg waiting;
+  for (int i = 0; i < 1000; ++i) {
+    if (!PeekMessage(waiting, 0, 0, 0, PM_NOREMOVE)) return true;
+    SetGLMsg();
+  }
+  return false;
+}
+
 // Pumps for a while, counting the messages of one kind that reach the window.
 struct TCounts {
   int KeyDowns = 0, KeyUps = 0;
@@ -244,17 +256,38 @@ TEST_F(GLWindow, MouseFreeModeHoldsTheCursorAtTheCentreAndClampsYRot) {
   Open(false);
   MSpeed = 2;
   MouseFree = true;
-  for (int i = 0; i < 20; ++i) {
-    probe.MoveTo(400 + 150, 300 + 150 + i); // far below and right of the centre
-    PumpFrames(10);
+  // Each move far below and right of the centre turns XRot by 150/100*2 and
+  // YRot by at least as much; the procedure warps the cursor back. Reading the
+  // cursor and warping it are two requests, so a move made while an older
+  // motion message still waits could be undone by that message's warp: every
+  // move waits until the queue is quiet. It must get quiet: the warp back to
+  // the centre, where the pointer then stands, is no move of its own.
+  int moves = 0;
+  while (YRot < 60.0f && moves < 40) {
+    ASSERT_TRUE(PumpUntilQuiet()) << "mouse moves keep coming after move " << moves;
+    const float before = XRot;
+    probe.MoveTo(400 + 150, 300 + 150 + moves % 7);
+    ++moves;
+    if (!PumpUntil([&] { return XRot != before; })) {
+      TPoint cursor{};
+      GetCursorPos(cursor);
+      FAIL() << "move " << moves << " not taken: cursor at " << cursor.X << "," << cursor.Y << ", "
+             << core::WaitingCount() << " messages waiting, foreground "
+             << (GetForegroundWindow() == HWindow);
+    }
+    EXPECT_FLOAT_EQ(XRot - before, 3.0f);
     EXPECT_LE(YRot, 60.0f);
     EXPECT_GE(YRot, -60.0f);
     EXPECT_LE(YRot2, 60.0f);
+    EXPECT_GE(YRot2, -60.0f);
   }
   EXPECT_EQ(YRot, 60.0f);
-  EXPECT_GT(XRot, 20.0f); // unbounded: each move adds 150/100*2
-  TPoint cursor;
-  ASSERT_TRUE(GetCursorPos(cursor));
+  EXPECT_EQ(YRot2, 60.0f);
+  EXPECT_LE(moves, 20);       // 20 moves add more than 60 to YRot
+  EXPECT_GT(XRot, 3.0f * 19); // unbounded: it keeps every step
+  TPoint cursor{};
+  EXPECT_TRUE(
+      PumpUntil([&] { return GetCursorPos(cursor) && cursor.X == 400 && cursor.Y == 300; }));
   EXPECT_EQ(cursor.X, 400);
   EXPECT_EQ(cursor.Y, 300);
 }

@@ -21,6 +21,8 @@ struct TPointerState {
   THandle Grabbed = 0;
   int OriginX = 0, OriginY = 0; // root position of the grabbing window's client area
   std::bitset<256> KeysDown;    // by X keycode, for the previous-state bit of key messages
+  bool Moved = false;           // whether LastX and LastY hold a motion's root position
+  int LastX = 0, LastY = 0;
 };
 
 TPointerState &Pointer() {
@@ -145,6 +147,16 @@ void TranslateButton(XButtonEvent &Event, bool Press) {
 }
 
 void TranslateMotion(XMotionEvent &Event) {
+  // A warp to where the pointer already is still brings a motion event. Only a
+  // real change of place is a mouse move: otherwise a window procedure that
+  // warps the pointer back to a fixed point on every move (the mouse-free view)
+  // would feed itself a move on every frame, and a user's movement falling
+  // between its cursor read and its warp would be lost.
+  TPointerState &pointer = Pointer();
+  if (pointer.Moved && Event.x_root == pointer.LastX && Event.y_root == pointer.LastY) return;
+  pointer.Moved = true;
+  pointer.LastX = Event.x_root;
+  pointer.LastY = Event.y_root;
   int x = 0, y = 0;
   core::TWindowRecord *target =
       PointerTarget(Event.window, Event.x, Event.y, Event.x_root, Event.y_root, x, y);
@@ -319,7 +331,9 @@ bool WarpPointer(std::int32_t X, std::int32_t Y) {
   Display *dpy = Connection();
   if (dpy == nullptr) return false;
   XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, X, Y);
-  XFlush(dpy);
+  // Wait until the server has moved the pointer, so that a movement made after
+  // this call (by the user or another client) is never undone by the warp.
+  XSync(dpy, False);
   return true;
 }
 
