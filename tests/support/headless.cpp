@@ -2,13 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/core.h"
-
 namespace testsupport {
 
 void UseNoDisplay() {
   ::unsetenv("DISPLAY");
-  platform::core::AllowWindowsWithoutDisplay(true);
 }
 
 platform::THandle HeadlessGLWindow() {

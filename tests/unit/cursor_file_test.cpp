@@ -1,8 +1,6 @@
 // The .cur/.ico reader and writer, and the default application icon.
 #include <gtest/gtest.h>
 
-#include <X11/cursorfont.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +9,6 @@
 #include "platform/cursor_file.h"
 #include "cursor_fixtures.h"
 #include "platform/platform.h"
-#include "platform/x11_cursors.h"
 
 using namespace cursor_fixtures;
 using platform::ReadCursorFile;
@@ -365,38 +362,4 @@ TEST(DefaultApplicationIcon, IsASpeakerWithWavesOnATransparentGround) {
   EXPECT_EQ(small.Pixels[0], 0u);
   EXPECT_EQ(platform::DefaultApplicationIcon(0).Width, 1);
   EXPECT_EQ(platform::DefaultApplicationIcon(1000).Width, 256);
-}
-
-TEST(SystemCursorShapes, EachSystemCursorHasItsFontShape) {
-  struct TCase {
-    int Id;
-    unsigned Shape;
-  };
-  const std::vector<TCase> cases = {
-      {platform::IDC_ARROW, XC_left_ptr},
-      {platform::IDC_IBEAM, XC_xterm},
-      {platform::IDC_WAIT, XC_watch},
-      {platform::IDC_CROSS, XC_crosshair},
-      {platform::IDC_UPARROW, XC_center_ptr},
-      {platform::IDC_SIZE, XC_fleur},
-      {platform::IDC_SIZENWSE, XC_bottom_right_corner},
-      {platform::IDC_SIZENESW, XC_bottom_left_corner},
-      {platform::IDC_SIZEWE, XC_sb_h_double_arrow},
-      {platform::IDC_SIZENS, XC_sb_v_double_arrow},
-      {platform::IDC_SIZEALL, XC_fleur},
-      {platform::IDC_NO, XC_circle},
-      {platform::IDC_HAND, XC_hand2},
-      {platform::IDC_APPSTARTING, XC_watch},
-      {platform::IDC_HELP, XC_question_arrow},
-  };
-  ASSERT_EQ(cases.size(), std::size_t(platform::x11::SYSTEM_CURSOR_COUNT));
-  for (const TCase &c : cases) {
-    SCOPED_TRACE(c.Id);
-    const auto *shape = platform::x11::FindSystemCursorShape(c.Id);
-    ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(shape->Shape, c.Shape);
-  }
-  for (int unknown : {0, 32517, 32641, 32647, 32652, -1})
-    EXPECT_EQ(platform::x11::FindSystemCursorShape(unknown), nullptr) << unknown;
-  EXPECT_EQ(platform::x11::CreateSystemCursor(nullptr, platform::IDC_ARROW), 0u);
 }

@@ -3,8 +3,6 @@
 // (text decoding and wrapping, key bindings, layout).
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
-
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +10,7 @@
 
 #include "msgbox_driver.h"
 #include "platform/platform.h"
-#include "platform/x11_message_box.h"
+#include "platform/message_box_layout.h"
 
 using namespace platform;
 using namespace platform::msgbox;
@@ -195,7 +193,7 @@ TEST(MessageBoxWrap, HugeTextGivesBoundedLines) {
 
 struct TKeyCase {
   const char *Name;
-  unsigned long Key;
+  std::uint32_t Key;
   bool Shift, Question;
   int FocusBefore;
   int Answer, FocusAfter;
@@ -212,26 +210,26 @@ TEST_P(MessageBoxKeys, AnswersOrMovesFocus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bindings, MessageBoxKeys,
-    testing::Values(TKeyCase{"EnterOnYes", XK_Return, false, true, 0, IDYES, 0},
-                    TKeyCase{"EnterOnNo", XK_Return, false, true, 1, IDNO, 1},
-                    TKeyCase{"KeypadEnter", XK_KP_Enter, false, true, 0, IDYES, 0},
-                    TKeyCase{"SpaceOnNo", XK_space, false, true, 1, IDNO, 1},
-                    TKeyCase{"S", XK_s, false, true, 1, IDYES, 1},
-                    TKeyCase{"Y", XK_y, false, true, 1, IDYES, 1},
-                    TKeyCase{"N", XK_n, false, true, 0, IDNO, 0},
-                    TKeyCase{"Escape", XK_Escape, false, true, 0, IDNO, 0},
-                    TKeyCase{"Tab", XK_Tab, false, true, 0, 0, 1},
-                    TKeyCase{"TabWraps", XK_Tab, false, true, 1, 0, 0},
-                    TKeyCase{"ShiftTab", XK_Tab, true, true, 0, 0, 1},
-                    TKeyCase{"LeftTab", XK_ISO_Left_Tab, false, true, 1, 0, 0},
-                    TKeyCase{"Right", XK_Right, false, true, 0, 0, 1},
-                    TKeyCase{"Left", XK_Left, false, true, 1, 0, 0},
-                    TKeyCase{"OtherKey", XK_x, false, true, 0, 0, 0},
-                    TKeyCase{"OkEnter", XK_Return, false, false, 0, IDOK, 0},
-                    TKeyCase{"OkEscape", XK_Escape, false, false, 0, IDOK, 0},
-                    TKeyCase{"OkSpace", XK_space, false, false, 0, IDOK, 0},
-                    TKeyCase{"OkIgnoresN", XK_n, false, false, 0, 0, 0},
-                    TKeyCase{"OkTabStays", XK_Tab, false, false, 0, 0, 0}),
+    testing::Values(TKeyCase{"EnterOnYes", VK_RETURN, false, true, 0, IDYES, 0},
+                    TKeyCase{"EnterOnNo", VK_RETURN, false, true, 1, IDNO, 1},
+                    TKeyCase{"Down", VK_DOWN, false, true, 0, 0, 1},
+                    TKeyCase{"SpaceOnNo", VK_SPACE, false, true, 1, IDNO, 1},
+                    TKeyCase{"S", 'S', false, true, 1, IDYES, 1},
+                    TKeyCase{"Y", 'Y', false, true, 1, IDYES, 1},
+                    TKeyCase{"N", 'N', false, true, 0, IDNO, 0},
+                    TKeyCase{"Escape", VK_ESCAPE, false, true, 0, IDNO, 0},
+                    TKeyCase{"Tab", VK_TAB, false, true, 0, 0, 1},
+                    TKeyCase{"TabWraps", VK_TAB, false, true, 1, 0, 0},
+                    TKeyCase{"ShiftTab", VK_TAB, true, true, 0, 0, 1},
+                    TKeyCase{"Up", VK_UP, false, true, 1, 0, 0},
+                    TKeyCase{"Right", VK_RIGHT, false, true, 0, 0, 1},
+                    TKeyCase{"Left", VK_LEFT, false, true, 1, 0, 0},
+                    TKeyCase{"OtherKey", 'X', false, true, 0, 0, 0},
+                    TKeyCase{"OkEnter", VK_RETURN, false, false, 0, IDOK, 0},
+                    TKeyCase{"OkEscape", VK_ESCAPE, false, false, 0, IDOK, 0},
+                    TKeyCase{"OkSpace", VK_SPACE, false, false, 0, IDOK, 0},
+                    TKeyCase{"OkIgnoresN", 'N', false, false, 0, 0, 0},
+                    TKeyCase{"OkTabStays", VK_TAB, false, false, 0, 0, 0}),
     [](const testing::TestParamInfo<TKeyCase> &I) { return std::string(I.param.Name); });
 
 TEST(MessageBoxKinds, TypeSelectsButtonsIconAndCloseAnswer) {

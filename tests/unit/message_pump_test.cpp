@@ -1,11 +1,9 @@
 // The frame loop's pump and the key queries.
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
-
 #include "headless.h"
 #include "platform/core.h"
-#include "platform/keymap.h"
+#include "platform/headless_backend.h"
 #include "velmar.h"
 
 using namespace velmar;
@@ -65,9 +63,8 @@ TEST(MessagePump, QuitMessageIsTakenAndDroppedAndPaintComesLast) {
 
 TEST(MessagePump, TranslatedKeysQueueTheirCharacter) {
   ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
-  // The backend stores the key's character above bit 32 of lParam.
-  PostMessage(HWindow, WM_KEYDOWN, '1', static_cast<TLParam>(std::uint64_t{'1'} << 32 | 1));
-  PostMessage(HWindow, WM_KEYDOWN, VK_LEFT, 1);
+  headless::InjectKey(HWindow, '1', true, '1');
+  headless::InjectKey(HWindow, VK_LEFT, true);
   TMsg msg;
   ASSERT_TRUE(GetMessage(msg, 0, 0, 0));
   EXPECT_TRUE(TranslateMessage(msg));
@@ -109,50 +106,4 @@ TEST(KeyQueries, CharacterFormReadsTheEntryOfItsCode) {
   EXPECT_TRUE(SetGLKey(static_cast<char>(0xFF))); // characters are taken as unsigned
   EXPECT_FALSE(SetGLKey(std::int32_t{-1}));       // outside the table: never held
   EXPECT_FALSE(SetGLKey(std::int32_t{501}));
-}
-
-TEST(KeyMap, KeysymsGiveTheirVirtualKeyCodes) {
-  const struct {
-    unsigned long Keysym;
-    std::uint32_t Code;
-  } cases[] = {
-      {XK_a, 'A'},
-      {XK_z, 'Z'},
-      {XK_Q, 'Q'},
-      {XK_0, '0'},
-      {XK_1, 49},
-      {XK_3, 51},
-      {XK_9, '9'},
-      {XK_KP_0, 0x60},
-      {XK_KP_9, 0x69},
-      {XK_Left, 37},
-      {XK_Up, 38},
-      {XK_Right, 39},
-      {XK_Down, 40},
-      {XK_Escape, 0x1B},
-      {XK_Return, VK_RETURN},
-      {XK_space, VK_SPACE},
-      {XK_Tab, VK_TAB},
-      {XK_BackSpace, VK_BACK},
-      {XK_Shift_L, VK_SHIFT},
-      {XK_Control_R, VK_CONTROL},
-      {XK_Alt_L, VK_MENU},
-      {XK_F1, 0x70},
-      {XK_F12, 0x7B},
-      {XK_Home, VK_HOME},
-      {XK_Delete, VK_DELETE},
-      {XK_KP_Add, VK_ADD},
-      {XK_KP_Left, VK_LEFT},
-      {XK_comma, VK_OEM_COMMA},
-      {XK_minus, VK_OEM_MINUS},
-      {XK_egrave, VK_OEM_1},
-      {XK_dead_acute, 0},
-      {0, 0},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Keysym);
-    EXPECT_EQ(VirtualKeyFromKeysym(c.Keysym), c.Code);
-  }
-  EXPECT_TRUE(IsExtendedKey(XK_Left));
-  EXPECT_FALSE(IsExtendedKey(XK_a));
 }

@@ -96,8 +96,8 @@ TEST_F(WindowProcedure, DragsTurnAndMoveTheViewByTheSpeed) {
       {"speed 2", 2, false, 5.0f, 10.0f, -10.0f},
       {"speed 0", 0, false, 0.0f, 0.0f, 0.0f},
       {"speed -2", -2, false, -5.0f, -10.0f, 10.0f},
-      // Without a display no window is in the foreground, so the mouse-free
-      // step does nothing; the right drag is off in that mode.
+      // The pointer rests at the window's centre, so the mouse-free step adds
+      // no turn of its own; the right drag is off in that mode.
       {"mouse-free", 2, true, 5.0f, 10.0f, 0.0f},
   };
   for (const TDragCase &c : cases) {
@@ -105,6 +105,7 @@ TEST_F(WindowProcedure, DragsTurnAndMoveTheViewByTheSpeed) {
     XRot = YRot = XRot2 = YRot2 = Depth = Depth2 = 0.0f;
     MSpeed = c.Speed;
     MouseFree = c.Free;
+    SetCursorPos(Width / 2, Height / 2);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, At(100, 100));
     EXPECT_TRUE(LeftMouseDown && LeftMouseDown2);
     EXPECT_EQ(GetCapture(), HWindow);

@@ -2,6 +2,8 @@
 // pointer is read back with XFixes, the icon properties with XGetWindowProperty.
 #include <gtest/gtest.h>
 
+#include <X11/cursorfont.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -233,4 +235,38 @@ TEST_F(CursorWindow, IconPropertyAndPixmapHoldTheDefaultIcon) {
   XGetGeometry(Dpy, first, &root, &x, &y, &w, &h, &border, &depth);
   XSync(Dpy, False);
   EXPECT_EQ(ErrorCount, 1) << "the first icon pixmap should be gone";
+}
+
+TEST(SystemCursorShapes, EachSystemCursorHasItsFontShape) {
+  struct TCase {
+    int Id;
+    unsigned Shape;
+  };
+  const std::vector<TCase> cases = {
+      {platform::IDC_ARROW, XC_left_ptr},
+      {platform::IDC_IBEAM, XC_xterm},
+      {platform::IDC_WAIT, XC_watch},
+      {platform::IDC_CROSS, XC_crosshair},
+      {platform::IDC_UPARROW, XC_center_ptr},
+      {platform::IDC_SIZE, XC_fleur},
+      {platform::IDC_SIZENWSE, XC_bottom_right_corner},
+      {platform::IDC_SIZENESW, XC_bottom_left_corner},
+      {platform::IDC_SIZEWE, XC_sb_h_double_arrow},
+      {platform::IDC_SIZENS, XC_sb_v_double_arrow},
+      {platform::IDC_SIZEALL, XC_fleur},
+      {platform::IDC_NO, XC_circle},
+      {platform::IDC_HAND, XC_hand2},
+      {platform::IDC_APPSTARTING, XC_watch},
+      {platform::IDC_HELP, XC_question_arrow},
+  };
+  ASSERT_EQ(cases.size(), std::size_t(platform::x11::SYSTEM_CURSOR_COUNT));
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Id);
+    const auto *shape = platform::x11::FindSystemCursorShape(c.Id);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Shape, c.Shape);
+  }
+  for (int unknown : {0, 32517, 32641, 32647, 32652, -1})
+    EXPECT_EQ(platform::x11::FindSystemCursorShape(unknown), nullptr) << unknown;
+  EXPECT_EQ(platform::x11::CreateSystemCursor(nullptr, platform::IDC_ARROW), 0u);
 }

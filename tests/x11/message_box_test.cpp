@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "msgbox_driver.h"
+#include "msgbox_screen.h"
 #include "x11_probe.h"
 #include "platform/platform.h"
-#include "platform/x11_message_box.h"
+#include "platform/message_box_layout.h"
 
 using namespace platform;
 using namespace msgbox_test;

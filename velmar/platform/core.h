@@ -1,15 +1,18 @@
-// The portable core of the platform layer: window records, the object table
-// and the thread's message queue. The X11 backend (x11_*.cpp) reads and
-// writes these records; the public routines of platform.h are built on them.
+// The portable core of the platform layer: window records, the one handle
+// table of every object kind, and the thread's message queue. It knows no
+// window system: what it needs of one it asks of the active backend
+// (backend.h). The public routines of platform.h and pictures.h are built on it.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "pictures.h"
 #include "platform.h"
 
 namespace platform {
@@ -34,76 +37,126 @@ struct TWindowRecord {
   std::uint32_t Style = 0;
   std::uint32_t ExStyle = 0;
   std::string Title; // Windows-1252
-  TRect
-      Rect; // top-level: screen coordinates of the client area; child: in the parent's client area
+  // Top-level: screen coordinates of the client area; child: in the parent's client area.
+  TRect Rect;
   std::int32_t Id = 0;    // control identifier of a child window
   THandle Cursor = 0;     // class cursor
   THandle Icon = 0;       // class icon
   THandle Background = 0; // class brush
   bool Visible = false;
   bool NeedsPaint = false;
-  bool Destroyed = false;
-  bool Creating = false; // inside CreateWindowEx, before WM_CREATE returned
-  THandle DC = 0;        // the window's one device context, made on first GetDC
-  int PixelFormat = 0;   // set by SetPixelFormat
+  bool Destroyed = false; // WM_DESTROY has been sent; the record goes when the destruction ends
+  bool Creating = false;  // inside CreateWindowEx, before WM_CREATE returned
+  THandle DC = 0;         // the window's one device context, made on first GetDC
+  int PixelFormat = 0;    // set by SetPixelFormat
+  THandle Shape = 0;      // the region given by SetWindowRgn, owned by the window
   std::map<std::string, THandle> Props;
-  unsigned long Native = 0; // the X window, 0 without display
-  unsigned long Visual = 0; // X visual id of Native
-  void *Extra = nullptr;    // per-class data owned by the class's procedure (status bar)
+  std::uintptr_t Native = 0; // the backend's own name of the window, 0 for none
+  void *Extra = nullptr;     // per-class data owned by the class's procedure (status bar)
 };
 
-enum class TObjectKind { Window, DC, GLContext, Cursor, Icon, Brush };
+// ---- Object records, one per kind ----------------------------------------------
 
-struct TObject {
-  TObject() = default;
-  explicit TObject(TObjectKind Kind_) : Kind(Kind_) {}
-  TObjectKind Kind = TObjectKind::Brush;
-  THandle Window = 0;   // DC: its window
-  int SystemId = 0;     // Cursor/Icon: the system identifier, 0 for one read from a file
-  std::string FileName; // Cursor/Icon read from a file
-  std::shared_ptr<const TCursorImage> Image; // its picture
-  std::uint32_t Colour = 0;                  // Brush: 0x00BBGGRR, or NO_COLOUR for the null brush
-  void *Native = nullptr;                    // GLContext: the GLX context
-  int PixelFormat = 0;                       // GLContext: the format it was made for
+struct TDeviceContext {
+  THandle Window = 0;
+};
+struct TGLContext {
+  void *Native = nullptr; // the backend's context
+  int PixelFormat = 0;    // the format it was made for
+};
+// A cursor or an icon: a system one (SystemId) or a picture read from a file.
+// The two are one kind, as on the platform the library was designed for: a
+// cursor read from a file serves as a window's icon too.
+struct TCursorPicture {
+  int SystemId = 0;
+  std::string FileName;
+  std::shared_ptr<const TCursorImage> Image;
+};
+using TCursor = TCursorPicture;
+using TIcon = TCursorPicture;
+struct TBrush {
+  std::uint32_t Colour = 0; // 0x00BBGGRR, or NO_COLOUR for the null brush
 };
 constexpr std::uint32_t NO_COLOUR = 0xFFFFFFFF;
+struct TBitmapData {
+  TBmpImage Image;
+  bool TopDown = false; // rows stored top row first (a DIB section of negative height)
+};
+struct TMemoryDC {
+  THandle Selected = 0, SelectedPalette = 0;
+};
+struct TPalette {
+  std::vector<TPaletteEntry> Entries;
+};
+struct TRegion {
+  std::vector<TRect> Rects;
+};
+struct TMemoryBlock {
+  std::vector<std::uint8_t> Bytes;
+};
 
-// ---- Records ----------------------------------------------------------------
+// ---- The handle table ----------------------------------------------------------
+// Every handle of every kind comes from one counter that only grows, so a
+// handle is never reused within a run and a stale one never reaches a newer
+// object. Deleting an object frees its entry.
+
+using TObject = std::variant<TWindowRecord, TDeviceContext, TGLContext, TCursorPicture, TBrush,
+                             TBitmapData, TMemoryDC, TPalette, TRegion, TMemoryBlock>;
+
+THandle AddObject(TObject Object);
+// The object of that kind behind a handle, or null for 0, an unknown handle
+// or one of another kind. The address stays valid until the object is removed.
+TObject *FindObject(THandle Handle);
+template <class T> T *Find(THandle Handle) {
+  TObject *object = FindObject(Handle);
+  return object != nullptr ? std::get_if<T>(object) : nullptr;
+}
+// Frees the entry; false for an unknown handle.
+bool RemoveObject(THandle Handle);
+std::size_t ObjectCount();
+// Frees every entry; the counter stays where it was (tests).
+void ClearObjects();
+
+// ---- Windows ---------------------------------------------------------------------
 
 // The live window record of a handle, or null for 0, unknown or destroyed ones.
 TWindowRecord *FindWindow(THandle Window);
-// A record even after destruction (null only for unknown handles).
+// A record that may be in the middle of its destruction (null once it is gone).
 TWindowRecord *FindAnyWindow(THandle Window);
-TObject *FindObject(THandle Object);
-THandle NewObject(TObject Object);
-const TClassRecord *FindClass(const std::string &Name);
-// Reads the picture of a cursor or icon file into Object.Image; false when the
-// file cannot be read (the reason goes to standard error).
-bool ReadCursorImage(TObject &Object);
-// The window whose X window is Native, or null.
-TWindowRecord *FindByNative(unsigned long Native);
 // Calls Visit for every live window, oldest first.
 void ForEachWindow(const std::function<void(TWindowRecord &)> &Visit);
 // The top-level ancestor of a window (itself for a top-level one).
 TWindowRecord *TopLevelOf(TWindowRecord *Window);
+const TClassRecord *FindClass(const std::string &Name);
+// Reads the picture of a cursor or icon file into Picture.Image; false when
+// the file cannot be read (the reason goes to standard error).
+bool ReadCursorImage(TCursorPicture &Picture);
 
-// ---- Queue ------------------------------------------------------------------
+// ---- GL state ----------------------------------------------------------------------
+
+// The context current on this thread and the window it draws to (0, 0: none).
+THandle CurrentContext();
+THandle CurrentContextWindow();
+// Leaves no context current (the window it drew to is going away).
+void ReleaseCurrentContext();
+
+// ---- Queue ---------------------------------------------------------------------------
 
 // Appends an input message. A pointer move merges into a move for the same
 // window that still waits with no other input for that window after it, so
 // at most one move per window waits at a time between clicks and keys.
-void PostInput(const TMsg &Msg);
+// Character is what a key-down types (Windows-1252), 0 for none;
+// TranslateMessage turns it into WM_CHAR.
+void PostInput(const TMsg &Msg, std::uint8_t Character = 0);
 // Removes every waiting message for the window (it is being destroyed).
 void DropMessagesFor(THandle Window);
 std::size_t WaitingCount();
-void ResetQueueForTesting();
 
-// ---- Testing ----------------------------------------------------------------
+// ---- Testing ---------------------------------------------------------------------------
 
-// Lets tests without a display create top-level windows that live in the core
-// only (no X window), so the queue and the window procedures can be exercised.
-void AllowWindowsWithoutDisplay(bool Allow);
-// Forgets every window, class, object and message (tests only).
+// Forgets every window, class, object and message. Handle numbers go on
+// from where they were, so a handle kept from before never meets a new object.
 void ResetForTesting();
+void ResetQueueForTesting();
 
 } // namespace platform::core

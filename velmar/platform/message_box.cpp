@@ -1,12 +1,12 @@
-// The message box: our own X dialog when a display can be reached, otherwise
+// The message box: the backend's dialog when it can show one, otherwise
 // standard error, with the question asked on the terminal when there is one.
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
-#include "platform.h"
+#include "backend.h"
+#include "message_box_layout.h"
 #include "text.h"
-#include "x11_message_box.h"
 
 namespace platform {
 
@@ -49,7 +49,7 @@ int MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32
   Caption = CaptionOrDefault(Caption);
   if (Text == nullptr) Text = "";
   int answer = 0;
-  if (msgbox::ShowX11MessageBox(Owner, Text, Caption, Type, answer)) return answer;
+  if (backend::Active().ShowMessageBox(Owner, Text, Caption, Type, answer)) return answer;
   return AnswerWithoutDisplay(Text, Caption, Type);
 }
 

@@ -1,8 +1,9 @@
 // The thread's message queue, message delivery and the default window handling.
 #include <algorithm>
+#include <deque>
 
 #include "core.h"
-#include "x11_backend.h"
+#include "backend.h"
 
 namespace platform {
 
@@ -10,8 +11,15 @@ namespace core {
 
 namespace {
 
+// A waiting message with the character its key-down types (0: none).
+struct TQueued {
+  TMsg Msg;
+  std::uint8_t Character = 0;
+};
+
 struct TQueue {
-  std::deque<TMsg> Messages; // posted and input messages, oldest first
+  std::deque<TQueued> Messages; // posted and input messages, oldest first
+  TQueued LastKeyDown;          // the key-down last taken out, for TranslateMessage
   bool QuitPosted = false;
   int QuitCode = 0;
   THandle Capture = 0;
@@ -54,10 +62,13 @@ bool TakeWaiting(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max
   auto &queue = Queue();
   auto &messages = queue.Messages;
   const auto it = std::find_if(messages.begin(), messages.end(),
-                               [&](const TMsg &m) { return Matches(m, Window, Min, Max); });
+                               [&](const TQueued &q) { return Matches(q.Msg, Window, Min, Max); });
   if (it != messages.end()) {
-    Msg = *it;
-    if ((Remove & PM_REMOVE) != 0) messages.erase(it);
+    Msg = it->Msg;
+    if ((Remove & PM_REMOVE) != 0) {
+      if (Msg.Message == WM_KEYDOWN) queue.LastKeyDown = *it;
+      messages.erase(it);
+    }
     return true;
   }
   if (queue.QuitPosted && Window == 0) {
@@ -72,25 +83,25 @@ bool TakeWaiting(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max
 
 } // namespace
 
-void PostInput(const TMsg &Msg) {
+void PostInput(const TMsg &Msg, std::uint8_t Character) {
   auto &messages = Queue().Messages;
   if (Msg.Message == WM_MOUSEMOVE) {
     for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
-      if (it->Window != Msg.Window) continue;
-      if (it->Message == WM_MOUSEMOVE) {
-        *it = Msg; // the newest position replaces the waiting one in its place
+      if (it->Msg.Window != Msg.Window) continue;
+      if (it->Msg.Message == WM_MOUSEMOVE) {
+        it->Msg = Msg; // the newest position replaces the waiting one in its place
         return;
       }
-      if (IsInput(it->Message)) break;
+      if (IsInput(it->Msg.Message)) break;
     }
   }
-  messages.push_back(Msg);
+  messages.push_back(TQueued{Msg, Character});
 }
 
 void DropMessagesFor(THandle Window) {
   auto &messages = Queue().Messages;
   messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                [Window](const TMsg &m) { return m.Window == Window; }),
+                                [Window](const TQueued &q) { return q.Msg.Window == Window; }),
                  messages.end());
 }
 
@@ -109,7 +120,7 @@ using core::TWindowRecord;
 
 bool PeekMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max,
                  std::uint32_t Remove) {
-  x11::PumpEvents();
+  backend::Active().PumpEvents();
   return core::TakeWaiting(Msg, Window, Min, Max, Remove);
 }
 
@@ -118,24 +129,24 @@ bool GetMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max)
   // loop's pump has just drained it).
   while (!core::TakeWaiting(Msg, Window, Min, Max, PM_REMOVE) &&
          !PeekMessage(Msg, Window, Min, Max, PM_REMOVE)) {
-    if (x11::Connection() == nullptr) {
+    if (!backend::Active().WaitForEvent()) {
       // Nothing can ever arrive: answer as the end of the program would.
       Msg = TMsg{0, WM_QUIT, 0, 0, 0, {}};
       return false;
     }
-    x11::WaitForEvent();
   }
   return Msg.Message != WM_QUIT;
 }
 
 bool TranslateMessage(const TMsg &Msg) {
   if (Msg.Message != WM_KEYDOWN) return false;
-  // The X backend stores the key's character (Windows-1252) above bit 32 of
-  // lParam; 0 means the key gives no character.
-  const auto character =
-      static_cast<std::uint32_t>((static_cast<std::uint64_t>(Msg.LParam) >> 32) & 0xFF);
-  if (character == 0) return false;
-  core::PostInput(TMsg{Msg.Window, WM_CHAR, character, Msg.LParam & 0xFFFFFFFF, Msg.Time, Msg.Pt});
+  // The character is the one the key typed when it was taken from the queue.
+  const core::TQueued &last = core::Queue().LastKeyDown;
+  const bool same = last.Msg.Window == Msg.Window && last.Msg.Message == WM_KEYDOWN &&
+                    last.Msg.WParam == Msg.WParam && last.Msg.LParam == Msg.LParam &&
+                    last.Msg.Time == Msg.Time;
+  if (!same || last.Character == 0) return false;
+  core::PostInput(TMsg{Msg.Window, WM_CHAR, last.Character, Msg.LParam, Msg.Time, Msg.Pt});
   return true;
 }
 
@@ -153,7 +164,7 @@ TLResult SendMessage(THandle Window, std::uint32_t Message, TWParam WParam, TLPa
 
 bool PostMessage(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam) {
   if (Window != 0 && FindWindow(Window) == nullptr) return false;
-  core::Queue().Messages.push_back(TMsg{Window, Message, WParam, LParam, 0, {}});
+  core::Queue().Messages.push_back(core::TQueued{TMsg{Window, Message, WParam, LParam, 0, {}}});
   return true;
 }
 
@@ -191,13 +202,13 @@ THandle SetCapture(THandle Window) {
   TWindowRecord *window = FindWindow(Window);
   if (window == nullptr) return previous;
   core::Queue().Capture = Window;
-  x11::GrabPointer(*window);
+  backend::Active().GrabPointer(*window);
   return previous;
 }
 
 bool ReleaseCapture() {
   core::Queue().Capture = 0;
-  x11::UngrabPointer();
+  backend::Active().UngrabPointer();
   return true;
 }
 
@@ -207,31 +218,15 @@ THandle GetCapture() {
 }
 
 bool GetCursorPos(TPoint &Point) {
-  return x11::QueryPointer(Point);
+  return backend::Active().QueryPointer(Point);
 }
 
 bool SetCursorPos(std::int32_t X, std::int32_t Y) {
-  return x11::WarpPointer(X, Y);
+  return backend::Active().WarpPointer(X, Y);
 }
 
 THandle GetForegroundWindow() {
-  return x11::FocusWindow();
-}
-
-// ---- Painting ------------------------------------------------------------------------------
-
-THandle BeginPaint(THandle Window, TPaintStruct &Paint) {
-  TWindowRecord *window = FindWindow(Window);
-  Paint = TPaintStruct{};
-  if (window == nullptr) return 0;
-  window->NeedsPaint = false;
-  GetClientRect(Window, Paint.Paint);
-  Paint.DC = GetDC(Window);
-  return Paint.DC;
-}
-
-bool EndPaint(THandle Window, const TPaintStruct & /*Paint*/) {
-  return FindWindow(Window) != nullptr;
+  return backend::Active().FocusWindow();
 }
 
 } // namespace platform

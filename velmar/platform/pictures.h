@@ -203,16 +203,4 @@ THandle GetProp(THandle Window, const char *Name);
 // Removes the property and returns its value (0 when it was missing).
 THandle RemoveProp(THandle Window, const char *Name);
 
-// ---- Backend -------------------------------------------------------------------------------
-
-namespace x11 {
-// Puts W x H pixels (0x00RRGGBB, top row first, Pitch pixels per row) at (X, Y)
-// of a window's X window; false without one.
-bool PutPixels(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
-               const std::uint32_t *Pixels, std::int32_t Pitch);
-// Sets the bounding and input shape of the window's X window to the union of
-// Rects, or takes the shape away when Rects is null.
-void ShapeWindow(THandle Window, const std::vector<TRect> *Rects);
-} // namespace x11
-
 } // namespace platform

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core.h"
-#include "x11_backend.h"
+#include "backend.h"
 
 namespace platform {
 
@@ -74,7 +73,7 @@ TLResult StatusProc(THandle Window, std::uint32_t Message, TWParam WParam, TLPar
     core::TWindowRecord *record = core::FindWindow(Window);
     TStatusData *data = DataOf(Window);
     if (record != nullptr && data != nullptr) {
-      std::vector<x11::TTextPart> parts;
+      std::vector<backend::TTextPart> parts;
       std::int32_t left = 0;
       for (std::size_t i = 0; i < data->Edges.size(); ++i) {
         parts.push_back({left, data->Edges[i], data->Texts[i]});
@@ -82,7 +81,7 @@ TLResult StatusProc(THandle Window, std::uint32_t Message, TWParam WParam, TLPar
         left = data->Edges[i];
       }
       if (data->Edges.empty()) parts.push_back({0, -1, data->Texts[0]});
-      x11::DrawTextParts(*record, parts);
+      backend::Active().DrawTextParts(*record, parts);
     }
     EndPaint(Window, paint);
     return 0;
@@ -106,7 +105,7 @@ THandle CreateStatusWindow(std::int32_t Style, const char *Text, THandle Parent,
   }
   TRect client;
   if (!GetClientRect(Parent, client)) return 0;
-  const int height = x11::TextLineHeight() + 9;
+  const int height = backend::Active().TextLineHeight() + 9;
   const THandle bar =
       CreateWindowEx(0, STATUS_CLASS, Text, static_cast<std::uint32_t>(Style) | WS_CHILD, 0,
                      client.Bottom - height, client.Right, height, Parent, Id, 0, nullptr);

@@ -1,10 +1,10 @@
 // Window classes, windows and the object table of the platform core.
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <set>
 
 #include "core.h"
-#include "x11_backend.h"
+#include "backend.h"
 
 namespace platform {
 
@@ -14,12 +14,9 @@ namespace {
 
 struct TState {
   std::map<std::string, TClassRecord> Classes;
-  std::map<THandle, std::unique_ptr<TWindowRecord>> Windows;
-  std::unordered_map<THandle, TObject> Objects;
+  std::set<THandle> Windows; // every window record in the table, oldest first
   std::map<int, THandle> SystemCursors, SystemIcons, SysColorBrushes, StockObjects;
   std::uint16_t NextAtom = 0xC000;
-  THandle NextHandle = 0x100;
-  bool WithoutDisplay = false;
 };
 
 TState &State() {
@@ -27,18 +24,10 @@ TState &State() {
   return state;
 }
 
-// Handles of every kind come from one counter, so a handle is never reused and
-// a stale one can never reach a newer window.
-THandle NextHandle() {
-  return State().NextHandle += 4;
-}
-
 } // namespace
 
 TWindowRecord *FindAnyWindow(THandle Window) {
-  auto &windows = State().Windows;
-  const auto it = windows.find(Window);
-  return it == windows.end() ? nullptr : it->second.get();
+  return Find<TWindowRecord>(Window);
 }
 
 TWindowRecord *FindWindow(THandle Window) {
@@ -46,16 +35,11 @@ TWindowRecord *FindWindow(THandle Window) {
   return record != nullptr && !record->Destroyed ? record : nullptr;
 }
 
-TWindowRecord *FindByNative(unsigned long Native) {
-  if (Native == 0) return nullptr;
-  for (auto &[handle, record] : State().Windows)
-    if (record->Native == Native && !record->Destroyed) return record.get();
-  return nullptr;
-}
-
 void ForEachWindow(const std::function<void(TWindowRecord &)> &Visit) {
-  for (auto &[handle, record] : State().Windows)
-    if (!record->Destroyed) Visit(*record);
+  // Visiting may create or destroy windows: walk a copy of the handles.
+  const std::vector<THandle> handles(State().Windows.begin(), State().Windows.end());
+  for (const THandle handle : handles)
+    if (TWindowRecord *record = FindWindow(handle)) Visit(*record);
 }
 
 TWindowRecord *TopLevelOf(TWindowRecord *Window) {
@@ -67,48 +51,28 @@ TWindowRecord *TopLevelOf(TWindowRecord *Window) {
   return Window;
 }
 
-TObject *FindObject(THandle Object) {
-  auto &objects = State().Objects;
-  const auto it = objects.find(Object);
-  return it == objects.end() ? nullptr : &it->second;
-}
-
-THandle NewObject(TObject Object) {
-  const THandle handle = NextHandle();
-  State().Objects.emplace(handle, std::move(Object));
-  return handle;
-}
-
 const TClassRecord *FindClass(const std::string &Name) {
   const auto &classes = State().Classes;
   const auto it = classes.find(Name);
   return it == classes.end() ? nullptr : &it->second;
 }
 
-void AllowWindowsWithoutDisplay(bool Allow) {
-  State().WithoutDisplay = Allow;
-}
-
 void ResetForTesting() {
-  for (auto &[handle, record] : State().Windows)
-    if (!record->Destroyed) x11::DestroyNative(*record);
-  const bool without = State().WithoutDisplay;
+  for (const THandle handle : std::vector<THandle>(State().Windows.begin(), State().Windows.end()))
+    if (TWindowRecord *record = FindWindow(handle)) backend::Active().DestroyWindow(*record);
+  ReleaseCurrentContext();
   State() = TState{};
+  ClearObjects();
   ResetQueueForTesting();
-  State().WithoutDisplay = without;
 }
 
 namespace {
 
-bool WithoutDisplayAllowed() {
-  return State().WithoutDisplay;
-}
-
 THandle SharedObject(std::map<int, THandle> &Cache, int Key, TObject Object) {
   const auto it = Cache.find(Key);
-  if (it != Cache.end()) return it->second;
-  const THandle handle = NewObject(std::move(Object));
-  Cache.emplace(Key, handle);
+  if (it != Cache.end() && FindObject(it->second) != nullptr) return it->second;
+  const THandle handle = AddObject(std::move(Object));
+  Cache[Key] = handle;
   return handle;
 }
 
@@ -140,17 +104,34 @@ void DetachFromParent(TWindowRecord &Window) {
   }
 }
 
-// Sends WM_DESTROY to the window and then to each descendant, then marks them
-// all dead; the X side is destroyed with the top of the tree.
+// Sends WM_DESTROY to the window and then to each descendant, and marks them
+// all dead; their records stay until ForgetTree.
 void DestroyTree(TWindowRecord &Window) {
-  if (GetCapture() == Window.Handle) ReleaseCapture();
-  if (Window.Proc != nullptr) Window.Proc(Window.Handle, WM_DESTROY, 0, 0);
-  const std::vector<THandle> children = Window.Children;
+  const THandle handle = Window.Handle;
+  if (GetCapture() == handle) ReleaseCapture();
+  if (CurrentContextWindow() == handle) ReleaseCurrentContext();
+  if (Window.Proc != nullptr) Window.Proc(handle, WM_DESTROY, 0, 0);
+  TWindowRecord *window = FindAnyWindow(handle);
+  if (window == nullptr) return;
+  const std::vector<THandle> children = window->Children;
   for (THandle child : children)
     if (TWindowRecord *record = FindWindow(child)) DestroyTree(*record);
-  Window.Destroyed = true;
-  Window.Visible = false;
-  DropMessagesFor(Window.Handle);
+  window->Destroyed = true;
+  window->Visible = false;
+  DropMessagesFor(handle);
+}
+
+// Frees the records of a destroyed tree with what each window owns: its
+// device context, its shape and its properties.
+void ForgetTree(THandle Handle) {
+  TWindowRecord *window = FindAnyWindow(Handle);
+  if (window == nullptr) return;
+  for (const THandle child : std::vector<THandle>(window->Children))
+    ForgetTree(child);
+  RemoveObject(window->DC);
+  RemoveObject(window->Shape);
+  State().Windows.erase(Handle);
+  RemoveObject(Handle);
 }
 
 } // namespace
@@ -210,42 +191,42 @@ THandle GetModuleInstance() {
 
 THandle LoadCursor(THandle /*Instance*/, int Id) {
   if (!core::KnownSystemCursor(Id)) return 0;
-  core::TObject cursor{core::TObjectKind::Cursor};
+  core::TCursor cursor;
   cursor.SystemId = Id;
   return core::SharedObject(core::State().SystemCursors, Id, cursor);
 }
 
 THandle LoadIcon(THandle /*Instance*/, int Id) {
   if (Id != IDI_APPLICATION) return 0;
-  core::TObject icon{core::TObjectKind::Icon};
+  core::TIcon icon;
   icon.SystemId = Id;
   return core::SharedObject(core::State().SystemIcons, Id, icon);
 }
 
 THandle LoadCursorFromFile(const char *FileName) {
   if (FileName == nullptr || FileName[0] == '\0') return 0;
-  core::TObject cursor{core::TObjectKind::Cursor};
+  core::TCursor cursor;
   cursor.FileName = FileName;
-  return core::ReadCursorImage(cursor) ? core::NewObject(std::move(cursor)) : 0;
+  return core::ReadCursorImage(cursor) ? core::AddObject(std::move(cursor)) : 0;
 }
 
 THandle GetSysColorBrush(int Index) {
   // The classic face colour of buttons and bars, the only one the library uses.
   const std::uint32_t colour = Index == COLOR_BTNFACE ? 0x00F0F0F0 : 0x00FFFFFF;
-  core::TObject brush{core::TObjectKind::Brush};
+  core::TBrush brush;
   brush.Colour = colour;
   return core::SharedObject(core::State().SysColorBrushes, Index, brush);
 }
 
 THandle GetStockObject(int Index) {
-  core::TObject brush{core::TObjectKind::Brush};
+  core::TBrush brush;
   brush.Colour = Index == NULL_BRUSH ? core::NO_COLOUR : 0x00FFFFFF;
   return core::SharedObject(core::State().StockObjects, Index, brush);
 }
 
 int GetSystemMetrics(int Index) {
-  if (Index == SM_CXSCREEN) return x11::ScreenWidth();
-  if (Index == SM_CYSCREEN) return x11::ScreenHeight();
+  if (Index == SM_CXSCREEN) return backend::Active().ScreenWidth();
+  if (Index == SM_CYSCREEN) return backend::Active().ScreenHeight();
   return 0;
 }
 
@@ -266,9 +247,7 @@ THandle CreateWindowEx(std::uint32_t ExStyle, const char *ClassName, const char 
     return 0; // a child needs a parent
   }
 
-  auto record = std::make_unique<TWindowRecord>();
-  TWindowRecord &window = *record;
-  window.Handle = core::NextHandle();
+  TWindowRecord window;
   window.ClassName = cls->Name;
   window.Proc = cls->Class.WndProc;
   window.Parent = Parent;
@@ -286,18 +265,19 @@ THandle CreateWindowEx(std::uint32_t ExStyle, const char *ClassName, const char 
   window.Rect.Bottom = window.Rect.Top + std::max(H == CW_USEDEFAULT ? 0 : H, 0);
   window.Creating = true;
 
-  const bool native = x11::CreateNative(window);
-  if (!native && (parent == nullptr || parent->Native != 0) && !core::WithoutDisplayAllowed())
+  const THandle handle = core::AddObject(std::move(window));
+  TWindowRecord *created = core::FindAnyWindow(handle);
+  created->Handle = handle;
+  if (!backend::Active().CreateWindow(*created)) {
+    core::RemoveObject(handle);
     return 0;
-
-  const THandle handle = window.Handle;
-  core::State().Windows.emplace(handle, std::move(record));
+  }
+  core::State().Windows.insert(handle);
   if (parent != nullptr) parent->Children.push_back(handle);
 
-  TWindowRecord *live = FindWindow(handle);
-  const TLResult created = live->Proc(handle, WM_CREATE, 0, 0);
-  live = core::FindAnyWindow(handle);
-  if (created == -1 || live == nullptr || live->Destroyed) {
+  const TLResult reply = created->Proc(handle, WM_CREATE, 0, 0);
+  TWindowRecord *live = core::FindAnyWindow(handle);
+  if (reply == -1 || live == nullptr || live->Destroyed) {
     if (live != nullptr && !live->Destroyed) DestroyWindow(handle);
     return 0;
   }
@@ -310,8 +290,11 @@ bool DestroyWindow(THandle Window) {
   TWindowRecord *window = FindWindow(Window);
   if (window == nullptr) return false;
   core::DestroyTree(*window);
-  x11::DestroyNative(*window);
+  window = core::FindAnyWindow(Window);
+  if (window == nullptr) return true; // already forgotten by a nested destruction
+  backend::Active().DestroyWindow(*window);
   core::DetachFromParent(*window);
+  core::ForgetTree(Window);
   return true;
 }
 
@@ -331,7 +314,7 @@ bool ShowWindow(THandle Window, int Command) {
   } else {
     window->Style &= ~WS_VISIBLE;
   }
-  x11::ShowNative(*window, show);
+  backend::Active().ShowWindow(*window, show);
   return wasVisible;
 }
 
@@ -354,7 +337,7 @@ bool MoveWindow(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, 
   TWindowRecord *window = FindWindow(Window);
   if (window == nullptr) return false;
   window->Rect = {X, Y, X + std::max(W, 0), Y + std::max(H, 0)};
-  x11::MoveNative(*window);
+  backend::Active().MoveWindow(*window);
   if (Repaint) window->NeedsPaint = true;
   return true;
 }
@@ -402,7 +385,49 @@ const char *GetClassName(THandle Window) {
 }
 
 bool HaveDisplay() {
-  return x11::Connection() != nullptr;
+  return backend::Active().Available();
+}
+
+// ---- Window properties -------------------------------------------------------------
+
+bool SetProp(THandle Window, const char *Name, THandle Value) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr || Name == nullptr) return false;
+  window->Props[Name] = Value;
+  return true;
+}
+
+THandle GetProp(THandle Window, const char *Name) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr || Name == nullptr) return 0;
+  const auto it = window->Props.find(Name);
+  return it != window->Props.end() ? it->second : 0;
+}
+
+THandle RemoveProp(THandle Window, const char *Name) {
+  TWindowRecord *window = FindWindow(Window);
+  if (window == nullptr || Name == nullptr) return 0;
+  const auto it = window->Props.find(Name);
+  if (it == window->Props.end()) return 0;
+  const THandle value = it->second;
+  window->Props.erase(it);
+  return value;
+}
+
+// ---- Painting ----------------------------------------------------------------------
+
+THandle BeginPaint(THandle Window, TPaintStruct &Paint) {
+  TWindowRecord *window = FindWindow(Window);
+  Paint = TPaintStruct{};
+  if (window == nullptr) return 0;
+  window->NeedsPaint = false;
+  GetClientRect(Window, Paint.Paint);
+  Paint.DC = GetDC(Window);
+  return Paint.DC;
+}
+
+bool EndPaint(THandle Window, const TPaintStruct & /*Paint*/) {
+  return FindWindow(Window) != nullptr;
 }
 
 } // namespace platform

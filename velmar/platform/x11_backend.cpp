@@ -1,281 +1,91 @@
-// The X11 backend: the connection and the X side of our windows.
-#include "x11_backend.h"
-
-#include <X11/XKBlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <unistd.h>
-
-#include <algorithm>
+// The X11 backend: the backend interface over the x11_* files, and the
+// program's choice of backend when it links this library.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "text.h"
+#include "trace.h"
 #include "x11_internal.h"
 
 namespace platform::x11 {
 
 namespace {
 
-// A request aimed at a window that is already gone (a swap or a destroy after
-// the close button, say) must have no effect, never end the process.
-int IgnoreErrors(Display * /*Dpy*/, XErrorEvent * /*Error*/) {
-  return 0;
-}
+class TX11Backend final : public backend::TBackend {
+public:
+  const char *Name() const override { return "x11"; }
+  bool Available() override { return Connection() != nullptr; }
+  int ScreenWidth() override { return x11::ScreenWidth(); }
+  int ScreenHeight() override { return x11::ScreenHeight(); }
 
-struct TConnection {
-  Display *Dpy = nullptr;
-  bool Tried = false;
+  bool CreateWindow(core::TWindowRecord &Window) override { return CreateNative(Window); }
+  void DestroyWindow(core::TWindowRecord &Window) override { DestroyNative(Window); }
+  void ShowWindow(core::TWindowRecord &Window, bool Show) override { ShowNative(Window, Show); }
+  void MoveWindow(core::TWindowRecord &Window) override { MoveNative(Window); }
+  void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) override {
+    x11::ShapeWindow(Window, Rects);
+  }
+  bool PutPixels(core::TWindowRecord &Window, std::int32_t X, std::int32_t Y, std::int32_t W,
+                 std::int32_t H, const std::uint32_t *Pixels, std::int32_t Pitch) override {
+    return x11::PutPixels(Window, X, Y, W, H, Pixels, Pitch);
+  }
+  void DrawTextParts(core::TWindowRecord &Window,
+                     const std::vector<backend::TTextPart> &Parts) override {
+    x11::DrawTextParts(Window, Parts);
+  }
+  int TextLineHeight() override { return x11::TextLineHeight(); }
+
+  void PumpEvents() override { x11::PumpEvents(); }
+  bool WaitForEvent() override { return x11::WaitForEvent(); }
+
+  bool GrabPointer(core::TWindowRecord &Window) override { return x11::GrabPointer(Window); }
+  void UngrabPointer() override { x11::UngrabPointer(); }
+  bool QueryPointer(TPoint &Point) override { return x11::QueryPointer(Point); }
+  bool WarpPointer(std::int32_t X, std::int32_t Y) override { return x11::WarpPointer(X, Y); }
+  THandle FocusWindow() override { return x11::FocusWindow(); }
+
+  int ChooseFormat(const core::TWindowRecord &Window,
+                   const TPixelFormatDescriptor &Request) override {
+    return x11::ChooseFormat(Window, Request);
+  }
+  int DescribeFormat(int Format, TPixelFormatDescriptor &Description) override {
+    return x11::DescribeFormat(Format, Description);
+  }
+  void *CreateContext(int Format) override { return x11::CreateContext(Format); }
+  bool MakeCurrent(const core::TWindowRecord *Window, void *Context) override {
+    return x11::MakeCurrent(Window, Context);
+  }
+  void DestroyContext(void *Context) override { x11::DestroyContext(Context); }
+  bool Swap(const core::TWindowRecord &Window) override { return x11::Swap(Window); }
+
+  bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
+                      int &Answer) override {
+    return x11::ShowMessageBox(Owner, Text, Caption, Type, Answer);
+  }
 };
-
-TConnection &Shared() {
-  static TConnection connection;
-  return connection;
-}
-
-// Motif window-manager hints: which decorations and functions a frame offers.
-struct TMotifHints {
-  unsigned long Flags = 0;
-  unsigned long Functions = 0;
-  unsigned long Decorations = 0;
-  long InputMode = 0;
-  unsigned long State = 0;
-};
-constexpr unsigned long MWM_HINTS_FUNCTIONS = 1, MWM_HINTS_DECORATIONS = 2;
-constexpr unsigned long MWM_FUNC_RESIZE = 2, MWM_FUNC_MOVE = 4, MWM_FUNC_MINIMIZE = 8,
-                        MWM_FUNC_MAXIMIZE = 16, MWM_FUNC_CLOSE = 32;
-constexpr unsigned long MWM_DECOR_BORDER = 2, MWM_DECOR_RESIZEH = 4, MWM_DECOR_TITLE = 8,
-                        MWM_DECOR_MENU = 16, MWM_DECOR_MINIMIZE = 32, MWM_DECOR_MAXIMIZE = 64;
-
-bool WindowManagerSupports(Display *Dpy, Atom Feature) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  if (XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Atoms().NetSupported, 0, 4096, False, XA_ATOM,
-                         &type, &format, &count, &after, &data) != Success ||
-      data == nullptr)
-    return false;
-  const Atom *atoms = reinterpret_cast<const Atom *>(data);
-  const bool found = std::find(atoms, atoms + count, Feature) != atoms + count;
-  XFree(data);
-  return found;
-}
-
-// Windows-1252 bytes for WM_NAME, which holds Latin-1: the few characters
-// that Latin-1 lacks become '?'.
-std::string LatinTitle(const std::string &Title) {
-  std::string latin = Title;
-  for (char &c : latin) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0) c = '?';
-  }
-  return latin;
-}
-
-void SetTitle(Display *Dpy, ::Window Win, const std::string &Title) {
-  const std::string latin = LatinTitle(Title);
-  XStoreName(Dpy, Win, latin.c_str());
-  const std::string utf8 = AnsiToUtf8(Title.c_str());
-  XChangeProperty(Dpy, Win, Atoms().NetWmName, Atoms().Utf8String, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(utf8.data()),
-                  static_cast<int>(utf8.size()));
-}
-
-void SetFrameHints(Display *Dpy, ::Window Win, const core::TWindowRecord &Window) {
-  const std::uint32_t style = Window.Style;
-  const int w = std::max(Window.Rect.Right - Window.Rect.Left, 1);
-  const int h = std::max(Window.Rect.Bottom - Window.Rect.Top, 1);
-
-  XSizeHints *size = XAllocSizeHints();
-  // The position names the frame's top-left corner, so (0, 0) puts the whole
-  // window, frame included, in the screen's corner.
-  size->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
-  size->x = Window.Rect.Left;
-  size->y = Window.Rect.Top;
-  size->width = w;
-  size->height = h;
-  size->win_gravity = NorthWestGravity;
-  if ((style & WS_THICKFRAME) == 0) {
-    size->flags |= PMinSize | PMaxSize;
-    size->min_width = size->max_width = w;
-    size->min_height = size->max_height = h;
-  }
-  XSetWMNormalHints(Dpy, Win, size);
-  XFree(size);
-
-  TMotifHints motif;
-  motif.Flags = MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS;
-  motif.Functions = MWM_FUNC_MOVE;
-  if ((style & WS_SYSMENU) != 0) motif.Functions |= MWM_FUNC_CLOSE;
-  if ((style & WS_MINIMIZEBOX) != 0) motif.Functions |= MWM_FUNC_MINIMIZE;
-  if ((style & WS_MAXIMIZEBOX) != 0) motif.Functions |= MWM_FUNC_MAXIMIZE;
-  if ((style & WS_THICKFRAME) != 0) motif.Functions |= MWM_FUNC_RESIZE;
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    motif.Decorations = MWM_DECOR_BORDER | MWM_DECOR_TITLE;
-    if ((style & WS_SYSMENU) != 0) motif.Decorations |= MWM_DECOR_MENU;
-    if ((style & WS_MINIMIZEBOX) != 0) motif.Decorations |= MWM_DECOR_MINIMIZE;
-    if ((style & WS_MAXIMIZEBOX) != 0) motif.Decorations |= MWM_DECOR_MAXIMIZE;
-    if ((style & WS_THICKFRAME) != 0) motif.Decorations |= MWM_DECOR_RESIZEH;
-  } else {
-    motif.Decorations = 0; // a pop-up without caption has no frame at all
-  }
-  XChangeProperty(Dpy, Win, Atoms().MotifWmHints, Atoms().MotifWmHints, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(&motif), 5);
-
-  // A caption-less window as large as the screen asks the window manager for
-  // its full-screen state; the display mode itself is never changed.
-  const bool coversScreen =
-      Window.Rect.Left == 0 && Window.Rect.Top == 0 && w == ScreenWidth() && h == ScreenHeight();
-  if ((style & WS_CAPTION) != WS_CAPTION && coversScreen &&
-      WindowManagerSupports(Dpy, Atoms().NetWmStateFullscreen)) {
-    const Atom state = Atoms().NetWmStateFullscreen;
-    XChangeProperty(Dpy, Win, Atoms().NetWmState, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&state), 1);
-  }
-}
-
-void SetIdentity(Display *Dpy, ::Window Win, const core::TWindowRecord &Window) {
-  XClassHint *hint = XAllocClassHint();
-  std::string name = "velmar";
-  char path[256] = {};
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length > 0) {
-    const char *slash = std::strrchr(path, '/');
-    name = slash != nullptr ? slash + 1 : path;
-  }
-  hint->res_name = name.data();
-  hint->res_class = const_cast<char *>(Window.ClassName.c_str());
-  XSetClassHint(Dpy, Win, hint);
-  XFree(hint);
-
-  Atom protocols[] = {Atoms().WmDeleteWindow};
-  XSetWMProtocols(Dpy, Win, protocols, 1);
-  const long pid = static_cast<long>(::getpid());
-  XChangeProperty(Dpy, Win, Atoms().NetWmPid, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(&pid), 1);
-}
 
 } // namespace
 
-Display *Connection() {
-  TConnection &shared = Shared();
-  if (!shared.Tried) {
-    shared.Tried = true;
-    const char *name = std::getenv("DISPLAY");
-    if (name != nullptr && name[0] != '\0') shared.Dpy = XOpenDisplay(nullptr);
-    if (shared.Dpy != nullptr) {
-      XSetErrorHandler(IgnoreErrors);
-      // A held key then repeats key presses only, with one release at the end.
-      Bool supported = False;
-      XkbSetDetectableAutoRepeat(shared.Dpy, True, &supported);
-      InternAtoms(shared.Dpy);
-    }
-  }
-  return shared.Dpy;
-}
-
-int ScreenWidth() {
-  Display *dpy = Connection();
-  return dpy == nullptr ? 0 : DisplayWidth(dpy, DefaultScreen(dpy));
-}
-
-int ScreenHeight() {
-  Display *dpy = Connection();
-  return dpy == nullptr ? 0 : DisplayHeight(dpy, DefaultScreen(dpy));
-}
-
-bool CreateNative(core::TWindowRecord &Window) {
-  Display *dpy = Connection();
-  if (dpy == nullptr) return false;
-  const int w = std::max(Window.Rect.Right - Window.Rect.Left, 1);
-  const int h = std::max(Window.Rect.Bottom - Window.Rect.Top, 1);
-  XSetWindowAttributes attributes{};
-  unsigned long mask = CWEventMask | CWBorderPixel;
-  attributes.border_pixel = 0;
-  ::Window xwin = 0;
-
-  if (Window.Parent == 0) {
-    // Top-level windows get the visual of the best GL configuration, since a
-    // window's visual is fixed when it is made and GL must be able to draw there.
-    const TVisualChoice visual = WindowVisual(dpy);
-    attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | ExposureMask | StructureNotifyMask |
-                            FocusChangeMask;
-    attributes.colormap = visual.XColormap;
-    attributes.background_pixmap = None; // GL draws every pixel; no flash of background
-    mask |= CWColormap | CWBackPixmap;
-    xwin = XCreateWindow(dpy, DefaultRootWindow(dpy), Window.Rect.Left, Window.Rect.Top,
-                         static_cast<unsigned>(w), static_cast<unsigned>(h), 0, visual.Depth,
-                         InputOutput, visual.XVisual, mask, &attributes);
-    if (xwin == 0) return false;
-    Window.Visual = visual.VisualId;
-    SetTitle(dpy, xwin, Window.Title);
-    SetFrameHints(dpy, xwin, Window);
-    SetIdentity(dpy, xwin, Window);
-  } else {
-    core::TWindowRecord *parent = core::FindWindow(Window.Parent);
-    if (parent == nullptr || parent->Native == 0) return false;
-    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
-                            StructureNotifyMask;
-    // The null brush paints nothing: what lies under the window stays until the
-    // window draws itself.
-    const core::TObject *brush = core::FindObject(Window.Background);
-    if (brush != nullptr && brush->Colour == core::NO_COLOUR) {
-      attributes.background_pixmap = None;
-      mask |= CWBackPixmap;
-    } else {
-      attributes.background_pixel = BrushPixel(dpy, parent->Visual, Window.Background);
-      mask |= CWBackPixel;
-    }
-    xwin = XCreateWindow(dpy, parent->Native, Window.Rect.Left, Window.Rect.Top,
-                         static_cast<unsigned>(w), static_cast<unsigned>(h), 0, CopyFromParent,
-                         InputOutput, CopyFromParent, mask, &attributes);
-    if (xwin == 0) return false;
-    Window.Visual = parent->Visual;
-  }
-  Window.Native = xwin;
-  ApplyClassCursorAndIcon(dpy, Window);
-  XFlush(dpy);
-  return true;
-}
-
-void DestroyNative(core::TWindowRecord &Window) {
-  Display *dpy = Connection();
-  if (dpy == nullptr || Window.Native == 0) return;
-  const core::TWindowRecord *current = CurrentWindow();
-  if (current == &Window) MakeCurrent(nullptr, nullptr);
-  XDestroyWindow(dpy, Window.Native);
-  XFlush(dpy);
-  // The X server destroys the descendants with it.
-  std::function<void(core::TWindowRecord &)> forget = [&](core::TWindowRecord &W) {
-    if (CurrentWindow() == &W) MakeCurrent(nullptr, nullptr);
-    W.Native = 0;
-    for (THandle child : W.Children)
-      if (core::TWindowRecord *record = core::FindAnyWindow(child)) forget(*record);
-  };
-  forget(Window);
-}
-
-void ShowNative(core::TWindowRecord &Window, bool Show) {
-  Display *dpy = Connection();
-  if (dpy == nullptr || Window.Native == 0) return;
-  if (Show)
-    XMapWindow(dpy, Window.Native);
-  else
-    XUnmapWindow(dpy, Window.Native);
-  XFlush(dpy);
-}
-
-void MoveNative(core::TWindowRecord &Window) {
-  Display *dpy = Connection();
-  if (dpy == nullptr || Window.Native == 0) return;
-  const int w = std::max(Window.Rect.Right - Window.Rect.Left, 1);
-  const int h = std::max(Window.Rect.Bottom - Window.Rect.Top, 1);
-  if (Window.Parent == 0) SetFrameHints(dpy, Window.Native, Window);
-  XMoveResizeWindow(dpy, Window.Native, Window.Rect.Left, Window.Rect.Top, static_cast<unsigned>(w),
-                    static_cast<unsigned>(h));
-  XFlush(dpy);
+backend::TBackend &Backend() {
+  static TX11Backend backend;
+  return backend;
 }
 
 } // namespace platform::x11
+
+namespace platform::backend {
+
+// X11, unless VELMAR_BACKEND=headless asks for the headless backend (a
+// program run where no window system is wanted, such as a test).
+TBackend &SelectedBackend() {
+  const char *name = std::getenv("VELMAR_BACKEND");
+  if (name != nullptr && std::strcmp(name, "headless") == 0) {
+    Trace("backend: headless (VELMAR_BACKEND)");
+    return Headless();
+  }
+  if (name != nullptr && name[0] != '\0' && std::strcmp(name, "x11") != 0)
+    std::fprintf(stderr, "velmar: unknown VELMAR_BACKEND \"%s\": using x11\n", name);
+  return x11::Backend();
+}
+
+} // namespace platform::backend

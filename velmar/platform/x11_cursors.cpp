@@ -12,7 +12,8 @@
 #include <map>
 #include <utility>
 
-#include "platform.h"
+#include "core.h"
+#include "x11_internal.h"
 
 namespace platform::x11 {
 
@@ -110,23 +111,17 @@ std::map<std::pair<Display *, ::Window>, std::pair<Pixmap, Pixmap>> &IconPixmaps
   return pixmaps;
 }
 
-// The channel Value (0..255) placed under a true-colour visual's mask.
-unsigned long Channel(unsigned Value, unsigned long Mask) {
-  if (Mask == 0) return 0;
-  int shift = 0, width = 0;
-  while (((Mask >> shift) & 1) == 0)
-    ++shift;
-  while (((Mask >> (shift + width)) & 1) != 0)
-    ++width;
-  const unsigned long scaled = width >= 8 ? Value << (width - 8) : Value >> (8 - width);
-  return (scaled << shift) & Mask;
-}
-
 void SetIconPixmap(Display *Dpy, ::Window Win, const TCursorImage &Image) {
   const int screen = DefaultScreen(Dpy);
-  const Visual *visual = DefaultVisual(Dpy, screen);
+  Visual *visual = DefaultVisual(Dpy, screen);
   const int depth = DefaultDepth(Dpy, screen);
   if (visual->c_class != TrueColor || (depth != 24 && depth != 32)) return;
+  XVisualInfo info{};
+  info.visual = visual;
+  info.depth = depth;
+  info.red_mask = visual->red_mask;
+  info.green_mask = visual->green_mask;
+  info.blue_mask = visual->blue_mask;
   const ::Window root = RootWindow(Dpy, screen);
   // The window manager shows the pixmap over its own background: blend the
   // partly transparent edges towards white, the mask cuts away the rest.
@@ -134,9 +129,8 @@ void SetIconPixmap(Display *Dpy, ::Window Win, const TCursorImage &Image) {
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::uint32_t p = Image.Pixels[i], a = p >> 24;
     auto blend = [a](std::uint32_t C) { return (C * a + 255 * (255 - a)) / 255; };
-    pixels[i] = std::uint32_t(Channel(blend((p >> 16) & 0xFF), visual->red_mask) |
-                              Channel(blend((p >> 8) & 0xFF), visual->green_mask) |
-                              Channel(blend(p & 0xFF), visual->blue_mask));
+    pixels[i] = std::uint32_t(PixelOfColour(
+        info, blend((p >> 16) & 0xFF) << 16 | blend((p >> 8) & 0xFF) << 8 | blend(p & 0xFF)));
   }
   const Pixmap pixmap = UploadPixmap(Dpy, root, pixels, Image.Width, Image.Height, depth);
   const Pixmap mask = MakeBitmap(Dpy, root, Image, Shown);
@@ -226,6 +220,37 @@ void SetWindowIcon(Display *Dpy, ::Window Win, const TCursorImage &Image) {
   XChangeProperty(Dpy, Win, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
   SetIconPixmap(Dpy, Win, Image);
+}
+
+void FreeWindowIcon(Display *Dpy, ::Window Win) {
+  auto &known = IconPixmaps();
+  const auto it = known.find(std::make_pair(Dpy, Win));
+  if (it == known.end()) return;
+  XFreePixmap(Dpy, it->second.first);
+  XFreePixmap(Dpy, it->second.second);
+  known.erase(it);
+}
+
+void ApplyClassCursorAndIcon(Display *Dpy, const core::TWindowRecord &Window, ::Window Id) {
+  if (const core::TCursor *cursor = core::Find<core::TCursor>(Window.Cursor)) {
+    ::Cursor xcursor = None;
+    if (cursor->Image != nullptr)
+      xcursor = CreateImageCursor(Dpy, *cursor->Image);
+    else if (cursor->SystemId != 0)
+      xcursor = CreateSystemCursor(Dpy, cursor->SystemId);
+    if (xcursor != None) {
+      XDefineCursor(Dpy, Id, xcursor);
+      XFreeCursor(Dpy, xcursor); // the window keeps its own reference
+    }
+  }
+  if (Window.Parent != 0) return;
+  // An icon is either the default picture or one read with the cursor-file loader.
+  if (const core::TIcon *icon = core::Find<core::TIcon>(Window.Icon)) {
+    if (icon->Image != nullptr)
+      SetWindowIcon(Dpy, Id, *icon->Image);
+    else if (icon->SystemId == IDI_APPLICATION)
+      SetWindowIcon(Dpy, Id, DefaultApplicationIcon(48));
+  }
 }
 
 } // namespace platform::x11

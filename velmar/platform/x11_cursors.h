@@ -39,5 +39,7 @@ const TSystemCursorShape *FindSystemCursorShape(int Id);
 // picture that CreateImageCursor would refuse. A later call for the same
 // window frees the pixmaps of the earlier one.
 void SetWindowIcon(Display *Dpy, ::Window Win, const TCursorImage &Image);
+// Frees the icon pixmaps SetWindowIcon made for a window (it is going away).
+void FreeWindowIcon(Display *Dpy, ::Window Win);
 
 } // namespace platform::x11

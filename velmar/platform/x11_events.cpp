@@ -7,15 +7,12 @@
 
 #include <bitset>
 
-#include "keymap.h"
-#include "x11_backend.h"
 #include "x11_internal.h"
+#include "x11_keymap.h"
 
 namespace platform::x11 {
 
 namespace {
-
-TAtoms AtomTable;
 
 struct TPointerState {
   THandle Grabbed = 0;
@@ -23,6 +20,7 @@ struct TPointerState {
   std::bitset<256> KeysDown;    // by X keycode, for the previous-state bit of key messages
   bool Moved = false;           // whether LastX and LastY hold a motion's root position
   int LastX = 0, LastY = 0;
+  bool DetectableRepeat = true; // the server reports held keys as presses only
 };
 
 TPointerState &Pointer() {
@@ -58,12 +56,23 @@ core::TWindowRecord *PointerTarget(::Window EventWindow, int X, int Y, int RootX
   }
   ClientX = X;
   ClientY = Y;
-  return core::FindByNative(EventWindow);
+  return FindByNative(EventWindow);
+}
+
+// X11: without detectable autorepeat a held key sends a release and a press
+// with the same time stamp for every repeat. Such a release is no release.
+bool IsRepeatRelease(Display *Dpy, const XKeyEvent &Event) {
+  if (Pointer().DetectableRepeat || XEventsQueued(Dpy, QueuedAfterReading) == 0) return false;
+  XEvent next;
+  XPeekEvent(Dpy, &next);
+  return next.type == KeyPress && next.xkey.window == Event.window &&
+         next.xkey.keycode == Event.keycode && next.xkey.time == Event.time;
 }
 
 void TranslateKey(Display *Dpy, XKeyEvent &Event, bool Press) {
-  core::TWindowRecord *target = core::FindByNative(Event.window);
+  core::TWindowRecord *target = FindByNative(Event.window);
   if (target == nullptr) return;
+  if (!Press && IsRepeatRelease(Dpy, Event)) return;
   KeySym keysym = XkbKeycodeToKeysym(Dpy, static_cast<KeyCode>(Event.keycode), 0, 0);
   // Keypad keys give their digits only while Num Lock is on.
   if ((Event.state & Mod2Mask) != 0) {
@@ -79,18 +88,18 @@ void TranslateKey(Display *Dpy, XKeyEvent &Event, bool Press) {
   const bool wasDown = down.test(keycode);
   down.set(keycode, Press);
 
-  std::uint64_t lparam = 1; // repeat count
-  lparam |= static_cast<std::uint64_t>((keycode - 8) & 0xFF) << 16;
-  if (IsExtendedKey(keysym)) lparam |= 1ull << 24;
-  if (wasDown || !Press) lparam |= 1ull << 30;
-  if (!Press) lparam |= 1ull << 31;
+  std::uint32_t lparam = 1; // repeat count
+  lparam |= ((keycode - 8) & 0xFFu) << 16;
+  if (IsExtendedKey(keysym)) lparam |= 1u << 24;
+  if (wasDown || !Press) lparam |= 1u << 30;
+  if (!Press) lparam |= 1u << 31;
+  // The character the key types (Latin-1, which Windows-1252 extends), for TranslateMessage.
+  std::uint8_t character = 0;
   if (Press) {
-    // The character the key gives (Latin-1, which Windows-1252 extends) rides
-    // above bit 32 for TranslateMessage.
     char text[8] = {};
     KeySym ignored = 0;
     if (XLookupString(&Event, text, sizeof text, &ignored, nullptr) == 1)
-      lparam |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[0])) << 32;
+      character = static_cast<std::uint8_t>(text[0]);
   }
   TMsg msg{target->Handle,
            Press ? WM_KEYDOWN : WM_KEYUP,
@@ -98,7 +107,7 @@ void TranslateKey(Display *Dpy, XKeyEvent &Event, bool Press) {
            static_cast<TLParam>(lparam),
            static_cast<std::uint32_t>(Event.time),
            {Event.x_root, Event.y_root}};
-  core::PostInput(msg);
+  core::PostInput(msg, character);
 }
 
 void TranslateButton(XButtonEvent &Event, bool Press) {
@@ -170,7 +179,7 @@ void TranslateMotion(XMotionEvent &Event) {
 }
 
 void TranslateConfigure(XConfigureEvent &Event) {
-  core::TWindowRecord *window = core::FindByNative(Event.window);
+  core::TWindowRecord *window = FindByNative(Event.window);
   if (window == nullptr || window->Parent != 0) return;
   const int oldW = window->Rect.Right - window->Rect.Left;
   const int oldH = window->Rect.Bottom - window->Rect.Top;
@@ -193,20 +202,20 @@ void Translate(Display *Dpy, XEvent &Event) {
   case MotionNotify: TranslateMotion(Event.xmotion); break;
   case Expose:
     if (Event.xexpose.count == 0)
-      if (core::TWindowRecord *window = core::FindByNative(Event.xexpose.window))
+      if (core::TWindowRecord *window = FindByNative(Event.xexpose.window))
         window->NeedsPaint = true;
     break;
   case ConfigureNotify: TranslateConfigure(Event.xconfigure); break;
   case MapNotify:
     // A new top-level window takes the keyboard, as it does on other desktops;
     // without a window manager nobody else would give it the focus.
-    if (core::TWindowRecord *window = core::FindByNative(Event.xmap.window))
-      if (window->Parent == 0) XSetInputFocus(Dpy, window->Native, RevertToParent, CurrentTime);
+    if (core::TWindowRecord *window = FindByNative(Event.xmap.window))
+      if (window->Parent == 0) XSetInputFocus(Dpy, Event.xmap.window, RevertToParent, CurrentTime);
     break;
   case ClientMessage:
-    if (Event.xclient.message_type == AtomTable.WmProtocols &&
-        static_cast<Atom>(Event.xclient.data.l[0]) == AtomTable.WmDeleteWindow)
-      if (core::TWindowRecord *window = core::FindByNative(Event.xclient.window))
+    if (Event.xclient.message_type == Atoms().WmProtocols &&
+        static_cast<Atom>(Event.xclient.data.l[0]) == Atoms().WmDeleteWindow)
+      if (core::TWindowRecord *window = FindByNative(Event.xclient.window))
         PostMessage(window->Handle, WM_CLOSE, 0, 0);
     break;
   default: break;
@@ -216,7 +225,7 @@ void Translate(Display *Dpy, XEvent &Event) {
 // Our window at or above an X window, walking up through frames.
 core::TWindowRecord *OursAtOrAbove(Display *Dpy, ::Window Win) {
   for (int depth = 0; Win != 0 && depth < 32; ++depth) {
-    if (core::TWindowRecord *record = core::FindByNative(Win)) return core::TopLevelOf(record);
+    if (core::TWindowRecord *record = FindByNative(Win)) return core::TopLevelOf(record);
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(Dpy, Win, &root, &parent, &children, &count)) return nullptr;
@@ -236,7 +245,7 @@ core::TWindowRecord *OursUnderPointer(Display *Dpy) {
     unsigned mask = 0;
     if (!XQueryPointer(Dpy, current, &root, &child, &rx, &ry, &wx, &wy, &mask) || child == 0)
       return nullptr;
-    if (core::TWindowRecord *record = core::FindByNative(child)) return core::TopLevelOf(record);
+    if (core::TWindowRecord *record = FindByNative(child)) return core::TopLevelOf(record);
     current = child;
   }
   return nullptr;
@@ -244,21 +253,8 @@ core::TWindowRecord *OursUnderPointer(Display *Dpy) {
 
 } // namespace
 
-const TAtoms &Atoms() {
-  return AtomTable;
-}
-
-void InternAtoms(Display *Dpy) {
-  AtomTable.WmProtocols = XInternAtom(Dpy, "WM_PROTOCOLS", False);
-  AtomTable.WmDeleteWindow = XInternAtom(Dpy, "WM_DELETE_WINDOW", False);
-  AtomTable.NetWmName = XInternAtom(Dpy, "_NET_WM_NAME", False);
-  AtomTable.Utf8String = XInternAtom(Dpy, "UTF8_STRING", False);
-  AtomTable.NetWmState = XInternAtom(Dpy, "_NET_WM_STATE", False);
-  AtomTable.NetWmStateFullscreen = XInternAtom(Dpy, "_NET_WM_STATE_FULLSCREEN", False);
-  AtomTable.NetSupported = XInternAtom(Dpy, "_NET_SUPPORTED", False);
-  AtomTable.NetWmPid = XInternAtom(Dpy, "_NET_WM_PID", False);
-  AtomTable.NetWmIcon = XInternAtom(Dpy, "_NET_WM_ICON", False);
-  AtomTable.MotifWmHints = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
+void SetDetectableAutoRepeat(bool Granted) {
+  Pointer().DetectableRepeat = Granted;
 }
 
 void PumpEvents() {
@@ -282,27 +278,29 @@ void PumpEvents() {
   }
 }
 
-void WaitForEvent() {
+bool WaitForEvent() {
   Display *dpy = Connection();
-  if (dpy == nullptr) return;
+  if (dpy == nullptr) return false;
   XFlush(dpy);
-  if (XPending(dpy) > 0) return;
+  if (XPending(dpy) > 0) return true;
   pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
   ::poll(&fd, 1, -1);
+  return true;
 }
 
 bool GrabPointer(core::TWindowRecord &Window) {
   Display *dpy = Connection();
-  if (dpy == nullptr || Window.Native == 0) return false;
+  const TNativeWindow *native = NativeOf(Window);
+  if (dpy == nullptr || native == nullptr) return false;
   ::Window child = 0;
   int x = 0, y = 0;
-  XTranslateCoordinates(dpy, Window.Native, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+  XTranslateCoordinates(dpy, native->Id, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
   Pointer().OriginX = x;
   Pointer().OriginY = y;
   Pointer().Grabbed = Window.Handle;
-  const int status = XGrabPointer(dpy, Window.Native, True,
-                                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  const int status =
+      XGrabPointer(dpy, native->Id, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   XFlush(dpy);
   return status == GrabSuccess;
 }

@@ -1,10 +1,12 @@
 // GLX: pixel formats over the server's configurations, contexts and swaps.
 #include <GL/glx.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "pixel_format.h"
-#include "x11_backend.h"
+#include "trace.h"
 #include "x11_internal.h"
 
 namespace platform::x11 {
@@ -23,16 +25,6 @@ struct TFormats {
 TFormats &Formats() {
   static TFormats formats;
   return formats;
-}
-
-struct TCurrent {
-  void *Context = nullptr;
-  THandle Window = 0;
-};
-
-TCurrent &Current() {
-  static TCurrent current;
-  return current;
 }
 
 int Attribute(Display *Dpy, GLXFBConfig Config, int Name) {
@@ -131,11 +123,13 @@ TVisualChoice WindowVisual(Display *Dpy) {
 
 int ChooseFormat(const core::TWindowRecord &Window, const TPixelFormatDescriptor &Request) {
   TFormats &formats = ReadFormats(Connection());
+  const TNativeWindow *native = NativeOf(Window);
+  if (native == nullptr) return 0;
   // Only the configurations of the window's own visual can draw into it.
   std::vector<TPixelFormatDescriptor> candidates;
   std::vector<int> numbers;
   for (std::size_t i = 0; i < formats.Descriptions.size(); ++i) {
-    if (formats.VisualIds[i] != Window.Visual) continue;
+    if (formats.VisualIds[i] != native->Visual) continue;
     candidates.push_back(formats.Descriptions[i]);
     numbers.push_back(static_cast<int>(i) + 1);
   }
@@ -156,23 +150,39 @@ void *CreateContext(int Format) {
   TFormats &formats = ReadFormats(dpy);
   if (dpy == nullptr || Format < 1 || Format > static_cast<int>(formats.Configs.size()))
     return nullptr;
+  TErrorTrap trap(dpy);
   GLXContext context = glXCreateNewContext(
       dpy, formats.Configs[static_cast<std::size_t>(Format - 1)], GLX_RGBA_TYPE, nullptr, True);
+  std::string error;
+  if (context == nullptr || trap.Failed(&error)) {
+    std::fprintf(stderr, "velmar: no GL context for format %d: %s\n", Format,
+                 context == nullptr ? "refused" : error.c_str());
+    if (context != nullptr) glXDestroyContext(dpy, context);
+    return nullptr;
+  }
+  Trace("GL context %p for format %d", static_cast<void *>(context), Format);
   return context;
 }
 
 bool MakeCurrent(const core::TWindowRecord *Window, void *Context) {
   Display *dpy = Connection();
   if (dpy == nullptr) return false;
-  if (Window == nullptr || Context == nullptr || Window->Native == 0) {
-    if (Current().Context != nullptr) glXMakeContextCurrent(dpy, None, None, nullptr);
-    Current() = TCurrent{};
+  const TNativeWindow *native = Window != nullptr ? NativeOf(*Window) : nullptr;
+  if (native == nullptr || Context == nullptr) {
+    glXMakeContextCurrent(dpy, None, None, nullptr);
     return Window == nullptr && Context == nullptr;
   }
+  TErrorTrap trap(dpy);
   const Bool done =
-      glXMakeContextCurrent(dpy, Window->Native, Window->Native, static_cast<GLXContext>(Context));
-  Current() = done ? TCurrent{Context, Window->Handle} : TCurrent{};
-  return done;
+      glXMakeContextCurrent(dpy, native->Id, native->Id, static_cast<GLXContext>(Context));
+  std::string error;
+  if (!done || trap.Failed(&error)) {
+    std::fprintf(stderr, "velmar: the GL context cannot draw to the window: %s\n",
+                 done ? error.c_str() : "refused");
+    glXMakeContextCurrent(dpy, None, None, nullptr);
+    return false;
+  }
+  return true;
 }
 
 void DestroyContext(void *Context) {
@@ -181,18 +191,11 @@ void DestroyContext(void *Context) {
   glXDestroyContext(dpy, static_cast<GLXContext>(Context));
 }
 
-void *CurrentContext() {
-  return Current().Context;
-}
-
-const core::TWindowRecord *CurrentWindow() {
-  return Current().Context != nullptr ? core::FindAnyWindow(Current().Window) : nullptr;
-}
-
 bool Swap(const core::TWindowRecord &Window) {
   Display *dpy = Connection();
-  if (dpy == nullptr || Window.Native == 0 || Window.PixelFormat == 0) return false;
-  glXSwapBuffers(dpy, Window.Native);
+  const TNativeWindow *native = NativeOf(Window);
+  if (dpy == nullptr || native == nullptr || Window.PixelFormat == 0) return false;
+  glXSwapBuffers(dpy, native->Id);
   return true;
 }
 

@@ -1,11 +1,22 @@
-// Shared pieces of the X11 backend's own files (not for the rest of the library).
+// Shared pieces of the X11 backend's own files (x11_*.cpp); nothing else
+// includes this header.
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <string>
+#include <vector>
+
+#include "backend.h"
 #include "core.h"
 
 namespace platform::x11 {
+
+// ---- Connection and errors (x11_connection.cpp) -------------------------------------
+
+// The shared connection, opened from $DISPLAY on first use; null without one.
+Display *Connection();
 
 struct TAtoms {
   Atom WmProtocols = None, WmDeleteWindow = None;
@@ -15,22 +26,109 @@ struct TAtoms {
   Atom MotifWmHints = None;
 };
 const TAtoms &Atoms();
-void InternAtoms(Display *Dpy);
+
+// Collects the X errors of the requests made while it lives, so that a
+// request whose failure matters is told apart from the expected ones. Failed()
+// waits for the server's answer to everything sent so far.
+class TErrorTrap {
+public:
+  explicit TErrorTrap(Display *Dpy);
+  ~TErrorTrap();
+  TErrorTrap(const TErrorTrap &) = delete;
+  TErrorTrap &operator=(const TErrorTrap &) = delete;
+  // True when a request made since the trap was set failed; names it in Error.
+  bool Failed(std::string *Error = nullptr);
+
+private:
+  Display *Dpy;
+  TErrorTrap *Outer;
+  unsigned long FirstSerial;
+  int Code = 0;
+  unsigned char Request = 0;
+  bool Synced = false;
+  friend int HandleError(Display *, XErrorEvent *);
+};
+
+// The text of an X error code, for messages.
+std::string ErrorText(Display *Dpy, int Code);
+
+// ---- Windows (x11_windows.cpp) -------------------------------------------------------
+
+// What the backend keeps of each of our windows.
+struct TNativeWindow {
+  ::Window Id = 0;
+  VisualID Visual = 0;
+};
+// The record behind one of our X windows, or null.
+core::TWindowRecord *FindByNative(::Window Id);
+// The backend's data of a window, or null when it has no X window.
+TNativeWindow *NativeOf(const core::TWindowRecord &Window);
+
+bool CreateNative(core::TWindowRecord &Window);
+void DestroyNative(core::TWindowRecord &Window);
+void ShowNative(core::TWindowRecord &Window, bool Show);
+void MoveNative(core::TWindowRecord &Window);
+int ScreenWidth();
+int ScreenHeight();
 
 // The visual that top-level windows are made with, so that the best GL
-// configuration can draw into them.
+// configuration can draw into them (x11_gl.cpp).
 struct TVisualChoice {
   Visual *XVisual = nullptr;
   int Depth = 0;
-  unsigned long VisualId = 0;
+  VisualID VisualId = 0;
   Colormap XColormap = 0;
 };
 TVisualChoice WindowVisual(Display *Dpy);
 
-// The pixel value of a brush's colour in the visual (white for none).
-unsigned long BrushPixel(Display *Dpy, unsigned long VisualId, THandle Brush);
+// ---- Events, pointer and focus (x11_events.cpp) -------------------------------------------
 
-// Gives a new X window its class cursor and icon.
-void ApplyClassCursorAndIcon(Display *Dpy, const core::TWindowRecord &Window);
+void PumpEvents();
+bool WaitForEvent();
+bool GrabPointer(core::TWindowRecord &Window);
+void UngrabPointer();
+bool QueryPointer(TPoint &Point);
+bool WarpPointer(std::int32_t X, std::int32_t Y);
+THandle FocusWindow();
+// Whether the server reports a held key as presses only (detectable autorepeat);
+// when it does not, the event loop drops the release of each repeat itself.
+void SetDetectableAutoRepeat(bool Granted);
+
+// ---- OpenGL surface (x11_gl.cpp) --------------------------------------------------------
+
+int ChooseFormat(const core::TWindowRecord &Window, const TPixelFormatDescriptor &Request);
+int DescribeFormat(int Format, TPixelFormatDescriptor &Description);
+void *CreateContext(int Format);
+bool MakeCurrent(const core::TWindowRecord *Window, void *Context);
+void DestroyContext(void *Context);
+bool Swap(const core::TWindowRecord &Window);
+
+// ---- Colours and painting (x11_paint.cpp) --------------------------------------------------
+
+// The pixel of a colour (0x00RRGGBB) in a true-colour visual; a 32-deep
+// visual's alpha bits are set (opaque).
+unsigned long PixelOfColour(const XVisualInfo &Info, std::uint32_t Rgb);
+// The same for a visual id (white when the visual is unknown).
+unsigned long PixelOfColour(Display *Dpy, VisualID Visual, std::uint32_t Rgb);
+// The pixel value of a brush's colour in the visual (white for none).
+unsigned long BrushPixel(Display *Dpy, VisualID Visual, THandle Brush);
+void DrawTextParts(core::TWindowRecord &Window, const std::vector<backend::TTextPart> &Parts);
+int TextLineHeight();
+
+// ---- Pictures (x11_pictures.cpp) -------------------------------------------------------------
+
+bool PutPixels(core::TWindowRecord &Window, std::int32_t X, std::int32_t Y, std::int32_t W,
+               std::int32_t H, const std::uint32_t *Pixels, std::int32_t Pitch);
+void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects);
+
+// ---- Cursors and icons (x11_cursors.cpp) -------------------------------------------------
+
+// Gives a new X window its class cursor and, when top-level, its icon.
+void ApplyClassCursorAndIcon(Display *Dpy, const core::TWindowRecord &Window, ::Window Id);
+
+// ---- Message box (x11_message_box.cpp) -------------------------------------------------------
+
+bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
+                    int &Answer);
 
 } // namespace platform::x11

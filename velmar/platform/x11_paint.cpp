@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "x11_backend.h"
 #include "x11_internal.h"
 
 namespace platform::x11 {
@@ -28,42 +27,44 @@ XFontStruct *TextFont(Display *Dpy) {
   return font.Font;
 }
 
-unsigned long ChannelBits(unsigned long Mask, unsigned Value) {
+// Places an 8-bit channel value into the bits of Mask, rounded to its width.
+unsigned long Channel(unsigned long Mask, std::uint32_t Value) {
   if (Mask == 0) return 0;
   int shift = 0;
-  while (((Mask >> shift) & 1) == 0)
+  while (shift < 64 && ((Mask >> shift) & 1) == 0)
     ++shift;
-  int bits = 0;
-  while (((Mask >> (shift + bits)) & 1) != 0)
-    ++bits;
-  const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(Value) << (bits - 8)
-                                         : static_cast<unsigned long>(Value) >> (8 - bits);
-  return (scaled << shift) & Mask;
-}
-
-unsigned long ColourPixel(Display *Dpy, unsigned long VisualId, std::uint32_t Colour) {
-  XVisualInfo pattern{};
-  pattern.visualid = VisualId;
-  int count = 0;
-  XVisualInfo *info = XGetVisualInfo(Dpy, VisualIDMask, &pattern, &count);
-  if (info == nullptr) return WhitePixel(Dpy, DefaultScreen(Dpy));
-  const unsigned red = Colour & 0xFF, green = (Colour >> 8) & 0xFF, blue = (Colour >> 16) & 0xFF;
-  unsigned long pixel = ChannelBits(info->red_mask, red) | ChannelBits(info->green_mask, green) |
-                        ChannelBits(info->blue_mask, blue);
-  // A 32-bit visual carries alpha in the bits no colour uses: keep it opaque.
-  if (info->depth == 32)
-    pixel |= ~(info->red_mask | info->green_mask | info->blue_mask) & 0xFFFFFFFFul;
-  XFree(info);
-  return pixel;
+  const unsigned long top = Mask >> shift;
+  return ((static_cast<unsigned long>(Value & 0xFF) * top + 127) / 255) << shift & Mask;
 }
 
 } // namespace
 
-unsigned long BrushPixel(Display *Dpy, unsigned long VisualId, THandle Brush) {
-  const core::TObject *brush = core::FindObject(Brush);
+unsigned long PixelOfColour(const XVisualInfo &Info, std::uint32_t Rgb) {
+  unsigned long pixel = Channel(Info.red_mask, Rgb >> 16) | Channel(Info.green_mask, Rgb >> 8) |
+                        Channel(Info.blue_mask, Rgb);
+  // A 32-bit visual carries alpha in the bits no colour uses: keep it opaque.
+  if (Info.depth == 32) pixel |= ~(Info.red_mask | Info.green_mask | Info.blue_mask) & 0xFFFFFFFFul;
+  return pixel;
+}
+
+unsigned long PixelOfColour(Display *Dpy, VisualID Visual, std::uint32_t Rgb) {
+  XVisualInfo pattern{};
+  pattern.visualid = Visual;
+  int count = 0;
+  XVisualInfo *info = XGetVisualInfo(Dpy, VisualIDMask, &pattern, &count);
+  if (info == nullptr) return WhitePixel(Dpy, DefaultScreen(Dpy));
+  const unsigned long pixel = PixelOfColour(*info, Rgb);
+  XFree(info);
+  return pixel;
+}
+
+unsigned long BrushPixel(Display *Dpy, VisualID Visual, THandle Brush) {
+  const core::TBrush *brush = core::Find<core::TBrush>(Brush);
+  // Brushes hold 0x00BBGGRR.
   const std::uint32_t colour =
       brush == nullptr || brush->Colour == core::NO_COLOUR ? 0x00FFFFFF : brush->Colour;
-  return ColourPixel(Dpy, VisualId, colour);
+  const std::uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+  return PixelOfColour(Dpy, Visual, rgb);
 }
 
 int TextLineHeight() {
@@ -72,27 +73,29 @@ int TextLineHeight() {
   return font != nullptr ? font->ascent + font->descent : 13;
 }
 
-void DrawTextParts(const core::TWindowRecord &Window, const std::vector<TTextPart> &Parts) {
+void DrawTextParts(core::TWindowRecord &Window, const std::vector<backend::TTextPart> &Parts) {
   Display *dpy = Connection();
-  if (dpy == nullptr || Window.Native == 0) return;
+  const TNativeWindow *native = NativeOf(Window);
+  if (dpy == nullptr || native == nullptr) return;
+  const ::Window win = native->Id;
   const int width = Window.Rect.Right - Window.Rect.Left;
   const int height = Window.Rect.Bottom - Window.Rect.Top;
-  GC gc = XCreateGC(dpy, Window.Native, 0, nullptr);
+  GC gc = XCreateGC(dpy, win, 0, nullptr);
   XFontStruct *font = TextFont(dpy);
   if (font != nullptr) XSetFont(dpy, gc, font->fid);
-  XSetForeground(dpy, gc, BrushPixel(dpy, Window.Visual, Window.Background));
-  XFillRectangle(dpy, Window.Native, gc, 0, 0, static_cast<unsigned>(std::max(width, 1)),
+  XSetForeground(dpy, gc, BrushPixel(dpy, native->Visual, Window.Background));
+  XFillRectangle(dpy, win, gc, 0, 0, static_cast<unsigned>(std::max(width, 1)),
                  static_cast<unsigned>(std::max(height, 1)));
-  const unsigned long shadow = ColourPixel(dpy, Window.Visual, 0x00A0A0A0);
-  const unsigned long ink = ColourPixel(dpy, Window.Visual, 0x00000000);
+  const unsigned long shadow = PixelOfColour(dpy, native->Visual, 0x00A0A0A0);
+  const unsigned long ink = PixelOfColour(dpy, native->Visual, 0x00000000);
   const int ascent = font != nullptr ? font->ascent : 10;
   const int descent = font != nullptr ? font->descent : 3;
-  for (const TTextPart &part : Parts) {
+  for (const backend::TTextPart &part : Parts) {
     const int right = part.Right < 0 ? width : std::min(part.Right, width);
     if (right <= part.Left) continue;
     // A sunken frame around each part, as status bars have.
     XSetForeground(dpy, gc, shadow);
-    XDrawRectangle(dpy, Window.Native, gc, part.Left + 1, 2,
+    XDrawRectangle(dpy, win, gc, part.Left + 1, 2,
                    static_cast<unsigned>(std::max(right - part.Left - 3, 1)),
                    static_cast<unsigned>(std::max(height - 4, 1)));
     XSetForeground(dpy, gc, ink);
@@ -101,7 +104,7 @@ void DrawTextParts(const core::TWindowRecord &Window, const std::vector<TTextPar
                     static_cast<unsigned short>(std::max(height, 1))};
     XSetClipRectangles(dpy, gc, 0, 0, &clip, 1, Unsorted);
     const int baseline = (height + ascent - descent) / 2;
-    XDrawString(dpy, Window.Native, gc, part.Left + 5, baseline, part.Text.data(),
+    XDrawString(dpy, win, gc, part.Left + 5, baseline, part.Text.data(),
                 static_cast<int>(part.Text.size()));
     XSetClipMask(dpy, gc, None);
   }

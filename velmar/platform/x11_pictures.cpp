@@ -7,38 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core.h"
-#include "pictures.h"
-#include "x11_backend.h"
+#include "x11_internal.h"
 
 namespace platform::x11 {
 
-namespace {
-
-int LowBit(unsigned long Mask) {
-  int shift = 0;
-  while (shift < 32 && ((Mask >> shift) & 1) == 0)
-    ++shift;
-  return shift;
-}
-
-// Places an 8-bit channel value into the bits of Mask.
-unsigned long Channel(unsigned long Mask, std::uint32_t Value) {
-  if (Mask == 0) return 0;
-  const int shift = LowBit(Mask);
-  const unsigned long top = Mask >> shift;
-  return ((static_cast<unsigned long>(Value) * top + 127) / 255) << shift & Mask;
-}
-
-} // namespace
-
-bool PutPixels(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
-               const std::uint32_t *Pixels, std::int32_t Pitch) {
+bool PutPixels(core::TWindowRecord &Window, std::int32_t X, std::int32_t Y, std::int32_t W,
+               std::int32_t H, const std::uint32_t *Pixels, std::int32_t Pitch) {
   Display *dpy = Connection();
-  core::TWindowRecord *window = core::FindWindow(Window);
-  if (dpy == nullptr || window == nullptr || window->Native == 0 || W <= 0 || H <= 0) return false;
+  const TNativeWindow *native = NativeOf(Window);
+  if (dpy == nullptr || native == nullptr || W <= 0 || H <= 0) return false;
   XVisualInfo pattern{};
-  pattern.visualid = window->Visual;
+  pattern.visualid = native->Visual;
   int count = 0;
   XVisualInfo *info = XGetVisualInfo(dpy, VisualIDMask, &pattern, &count);
   if (info == nullptr) return false;
@@ -54,18 +33,12 @@ bool PutPixels(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, s
     XFree(info);
     return false;
   }
-  const unsigned long alpha =
-      info->depth == 32 ? ~(info->red_mask | info->green_mask | info->blue_mask) & 0xFFFFFFFFul : 0;
   for (std::int32_t row = 0; row < H; ++row)
-    for (std::int32_t col = 0; col < W; ++col) {
-      const std::uint32_t c = Pixels[static_cast<std::size_t>(row) * Pitch + col];
+    for (std::int32_t col = 0; col < W; ++col)
       XPutPixel(image, col, row,
-                Channel(info->red_mask, (c >> 16) & 0xFF) |
-                    Channel(info->green_mask, (c >> 8) & 0xFF) |
-                    Channel(info->blue_mask, c & 0xFF) | alpha);
-    }
-  GC gc = XCreateGC(dpy, window->Native, 0, nullptr);
-  XPutImage(dpy, window->Native, gc, image, 0, 0, X, Y, static_cast<unsigned>(W),
+                PixelOfColour(*info, Pixels[static_cast<std::size_t>(row) * Pitch + col]));
+  GC gc = XCreateGC(dpy, native->Id, 0, nullptr);
+  XPutImage(dpy, native->Id, gc, image, 0, 0, X, Y, static_cast<unsigned>(W),
             static_cast<unsigned>(H));
   XFreeGC(dpy, gc);
   XDestroyImage(image); // frees data
@@ -74,13 +47,13 @@ bool PutPixels(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, s
   return true;
 }
 
-void ShapeWindow(THandle Window, const std::vector<TRect> *Rects) {
+void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) {
   Display *dpy = Connection();
-  core::TWindowRecord *window = core::FindWindow(Window);
-  if (dpy == nullptr || window == nullptr || window->Native == 0) return;
+  const TNativeWindow *native = NativeOf(Window);
+  if (dpy == nullptr || native == nullptr) return;
   if (Rects == nullptr) {
-    XShapeCombineMask(dpy, window->Native, ShapeBounding, 0, 0, None, ShapeSet);
-    XShapeCombineMask(dpy, window->Native, ShapeInput, 0, 0, None, ShapeSet);
+    XShapeCombineMask(dpy, native->Id, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(dpy, native->Id, ShapeInput, 0, 0, None, ShapeSet);
     XFlush(dpy);
     return;
   }
@@ -96,7 +69,7 @@ void ShapeWindow(THandle Window, const std::vector<TRect> *Rects) {
   // Both shapes: outside the bounding shape nothing is drawn, outside the input
   // shape the pointer reaches the window beneath.
   for (const int kind : {ShapeBounding, ShapeInput})
-    XShapeCombineRectangles(dpy, window->Native, kind, 0, 0, rects.data(),
+    XShapeCombineRectangles(dpy, native->Id, kind, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, Unsorted);
   XFlush(dpy);
 }

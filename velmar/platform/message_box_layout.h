@@ -1,6 +1,6 @@
-// The message box's X dialog: its pieces that need no display (text
-// decoding and wrapping, the key bindings, the layout) and the dialog itself,
-// which runs on a connection of its own.
+// The message box's pieces that need no display: text decoding and
+// wrapping, the key bindings and the layout. The dialog itself is the
+// backend's (x11_message_box.cpp runs it on a connection of its own).
 #pragma once
 
 #include <cstddef>
@@ -41,10 +41,11 @@ using TTextWidth = std::function<int(std::u16string_view)>;
 std::vector<std::u16string> WrapText(const std::u16string &Text, int MaxWidth,
                                      const TTextWidth &Width, std::size_t MaxLines);
 
-// What a key does in the box. Buttons are numbered from the left from 0; for
-// a question 0 is "Sì" and 1 is "No". Returns the answer (IDOK, IDYES, IDNO)
-// or 0 when the box stays open; Focus moves with Tab, Shift+Tab and arrows.
-int AnswerForKey(unsigned long KeySym, bool Shift, bool Question, int &Focus);
+// What a key (its virtual-key code) does in the box. Buttons are numbered
+// from the left from 0; for a question 0 is "Sì" and 1 is "No". Returns the
+// answer (IDOK, IDYES, IDNO) or 0 when the box stays open; Focus moves with
+// Tab, Shift+Tab and the arrows.
+int AnswerForKey(std::uint32_t Key, bool Shift, bool Question, int &Focus);
 
 // The answer of the window manager's close button.
 inline int AnswerForClose(bool Question) {
@@ -94,10 +95,5 @@ TLayout ComputeLayout(const TLayoutInput &Input);
 // of the given size with lines of the given height.
 int MaxTextWidth(int ScreenW, bool HasIcon);
 std::size_t MaxTextLines(int ScreenH, int LineHeight);
-
-// Shows the dialog on a connection of its own and waits for the answer.
-// False, with Answer untouched, when no display can be opened.
-bool ShowX11MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
-                       int &Answer);
 
 } // namespace platform::msgbox

@@ -1,4 +1,4 @@
-#include "keymap.h"
+#include "x11_keymap.h"
 
 #include <X11/keysym.h>
 

@@ -1,0 +1,141 @@
+// The X connection: opened once from $DISPLAY, with the atoms we use, and the
+// one place where X errors arrive.
+#include <X11/XKBlib.h>
+#include <X11/Xproto.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "trace.h"
+#include "x11_internal.h"
+
+namespace platform::x11 {
+
+namespace {
+
+struct TConnection {
+  Display *Dpy = nullptr;
+  bool Tried = false;
+  TAtoms Atoms;
+  int GlxErrorBase = -1; // first error code of the GLX extension, -1 without it
+  TErrorTrap *Trap = nullptr;
+};
+
+TConnection &Shared() {
+  static TConnection connection;
+  return connection;
+}
+
+void InternAtoms(Display *Dpy, TAtoms &Table) {
+  Table.WmProtocols = XInternAtom(Dpy, "WM_PROTOCOLS", False);
+  Table.WmDeleteWindow = XInternAtom(Dpy, "WM_DELETE_WINDOW", False);
+  Table.NetWmName = XInternAtom(Dpy, "_NET_WM_NAME", False);
+  Table.Utf8String = XInternAtom(Dpy, "UTF8_STRING", False);
+  Table.NetWmState = XInternAtom(Dpy, "_NET_WM_STATE", False);
+  Table.NetWmStateFullscreen = XInternAtom(Dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  Table.NetSupported = XInternAtom(Dpy, "_NET_SUPPORTED", False);
+  Table.NetWmPid = XInternAtom(Dpy, "_NET_WM_PID", False);
+  Table.NetWmIcon = XInternAtom(Dpy, "_NET_WM_ICON", False);
+  Table.MotifWmHints = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
+}
+
+// Errors that say a window is already gone. A swap, a release, a focus or a
+// destroy aimed at such a window (after the close button, or another client's
+// destroy) has no effect; it must never end the process or alarm the user.
+bool Expected(const XErrorEvent &Error) {
+  if (Error.error_code == BadWindow || Error.error_code == BadDrawable) return true;
+  // Giving the focus to a window that was unmapped in the meantime.
+  if (Error.error_code == BadMatch && Error.request_code == X_SetInputFocus) return true;
+  const int glx = Shared().GlxErrorBase;
+  constexpr int GLX_BAD_DRAWABLE = 2, GLX_BAD_CURRENT_WINDOW = 5, GLX_BAD_WINDOW = 12;
+  return glx >= 0 && (Error.error_code == glx + GLX_BAD_DRAWABLE ||
+                      Error.error_code == glx + GLX_BAD_CURRENT_WINDOW ||
+                      Error.error_code == glx + GLX_BAD_WINDOW);
+}
+
+} // namespace
+
+int HandleError(Display *Dpy, XErrorEvent *Error) {
+  TErrorTrap *trap = Shared().Trap;
+  if (trap != nullptr && trap->Dpy == Dpy && Error->serial >= trap->FirstSerial) {
+    if (trap->Code == 0) {
+      trap->Code = Error->error_code;
+      trap->Request = Error->request_code;
+    }
+    return 0;
+  }
+  const std::string text = ErrorText(Dpy, Error->error_code);
+  if (Expected(*Error)) {
+    Trace("X error ignored: %s (request %d.%d)", text.c_str(), Error->request_code,
+          Error->minor_code);
+    return 0;
+  }
+  std::fprintf(stderr, "velmar: X error: %s (request %d.%d)\n", text.c_str(), Error->request_code,
+               Error->minor_code);
+  return 0;
+}
+
+TErrorTrap::TErrorTrap(Display *Dpy_)
+    : Dpy(Dpy_), Outer(Shared().Trap), FirstSerial(NextRequest(Dpy_)) {
+  Shared().Trap = this;
+}
+
+TErrorTrap::~TErrorTrap() {
+  // The errors of this trap's requests must land here, not after it is gone.
+  if (!Synced) XSync(Dpy, False);
+  Shared().Trap = Outer;
+}
+
+bool TErrorTrap::Failed(std::string *Error) {
+  XSync(Dpy, False);
+  Synced = true;
+  if (Code != 0 && Error != nullptr)
+    *Error = ErrorText(Dpy, Code) + " (request " + std::to_string(Request) + ")";
+  return Code != 0;
+}
+
+std::string ErrorText(Display *Dpy, int Code) {
+  char text[160] = {};
+  XGetErrorText(Dpy, Code, text, sizeof text);
+  return text;
+}
+
+Display *Connection() {
+  TConnection &shared = Shared();
+  if (shared.Tried) return shared.Dpy;
+  shared.Tried = true;
+  const char *name = std::getenv("DISPLAY");
+  if (name == nullptr || name[0] == '\0') return nullptr;
+  shared.Dpy = XOpenDisplay(nullptr);
+  if (shared.Dpy == nullptr) {
+    Trace("cannot open display %s", name);
+    return nullptr;
+  }
+  XSetErrorHandler(HandleError);
+  int opcode = 0, event = 0, error = 0;
+  if (XQueryExtension(shared.Dpy, "GLX", &opcode, &event, &error)) shared.GlxErrorBase = error;
+  // A held key then repeats key presses only, with one release at the end.
+  Bool granted = False;
+  XkbSetDetectableAutoRepeat(shared.Dpy, True, &granted);
+  SetDetectableAutoRepeat(granted == True);
+  if (granted != True) Trace("detectable autorepeat not granted: repeats are filtered");
+  InternAtoms(shared.Dpy, shared.Atoms);
+  Trace("display %s opened", name);
+  return shared.Dpy;
+}
+
+const TAtoms &Atoms() {
+  return Shared().Atoms;
+}
+
+int ScreenWidth() {
+  Display *dpy = Connection();
+  return dpy == nullptr ? 0 : DisplayWidth(dpy, DefaultScreen(dpy));
+}
+
+int ScreenHeight() {
+  Display *dpy = Connection();
+  return dpy == nullptr ? 0 : DisplayHeight(dpy, DefaultScreen(dpy));
+}
+
+} // namespace platform::x11
