@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds one variant of the project into build/NAME.
-#   scripts/build.sh gcc    release build with warnings as errors (the default)
-#   scripts/build.sh asan   debug build with address and undefined-behaviour sanitizers
-#   scripts/build.sh fuzz   clang build of the libFuzzer targets only
+#   scripts/build.sh gcc    optimised build with warnings as errors (the default)
+#   scripts/build.sh asan   clang build with address and undefined-behaviour
+#                           sanitizers, and the libFuzzer targets beside the tests
+# The tests' own code is built without optimisation in both (tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-gcc}"
@@ -10,13 +11,12 @@ jobs="$(nproc)"
 case "$variant" in
   gcc)
     cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAUDIO3D_WERROR=ON >/dev/null ;;
-  asan)
-    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAUDIO3D_WERROR=ON \
-      -DAUDIO3D_SANITIZE=ON -DAUDIO3D_BENCH=OFF >/dev/null ;;
-  fuzz)
-    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DAUDIO3D_FUZZ=ON -DAUDIO3D_TESTS=OFF \
-      -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null ;;
+  asan|fuzz)
+    # -O1 keeps the fuzzers and the sanitized programs quick; asserts stay on.
+    variant=asan
+    CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+      -DAUDIO3D_WERROR=ON -DAUDIO3D_SANITIZE=ON -DAUDIO3D_FUZZ=ON -DAUDIO3D_BENCH=OFF >/dev/null ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac
 cmake --build "build/$variant" -j "$jobs"

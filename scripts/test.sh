@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test with no display, no sound card and no network: installs what
-# is missing, builds the release and sanitizer variants, runs each test tier
-# under a private Xvfb, then replays and runs the fuzzers for a bounded time.
+# is missing, builds the optimised (gcc) and the sanitizer (clang) variants, runs
+# each test tier of both (the display tiers split over two private Xvfb servers),
+# then replays the fuzz corpora and fuzzes each reader for a bounded time, two
+# fuzzers at a time.
 #   FUZZ_SECONDS  time per fuzz target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,16 +16,12 @@ XVFB_ARGS="-screen 0 1280x1024x24 -nolisten tcp -noreset"
 passed=0
 failed=0
 failures=()
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
 
-# Runs ctest for some labels; serial tiers share one screen, so one at a time.
-run_tier() {
-  local dir="$1" labels="$2" parallel="$3" name="$4"
-  echo "=== $name: $labels"
-  local log
-  log="$(mktemp)"
-  if xvfb-run -a -s "$XVFB_ARGS" ctest --test-dir "$dir" -L "$labels" -j "$parallel" \
-      --output-on-failure --no-tests=error 2>&1 | tee "$log"; then :; fi
-  local total fails
+# Adds the counts of one ctest log to the totals.
+count_ctest() {
+  local log="$1" name="$2" total fails
   total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)"
   fails="$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)"
   if [ -z "$total" ]; then
@@ -32,41 +30,96 @@ run_tier() {
     passed=$((passed + total - fails)); failed=$((failed + fails))
     [ "$fails" -eq 0 ] || failures+=("$name: $fails of $total failed")
   fi
-  rm -f "$log"
+}
+
+# Runs the tests of some labels that need no display, in parallel.
+run_tier() {
+  local dir="$1" labels="$2" name="$3"
+  echo "=== $name: $labels"
+  ctest --test-dir "$dir" -L "$labels" -j 2 --output-on-failure --no-tests=error \
+    >"$logs/tier.log" 2>&1 || true
+  grep -E "tests passed|Failed|\*\*\*|Total Test time" "$logs/tier.log" || true
+  count_ctest "$logs/tier.log" "$name"
+}
+
+# Runs the tests of some labels that need a display: every other test on each
+# of two private servers at once, one test at a time on each (a test owns the
+# keyboard focus and the pointer of its screen).
+run_display_tier() {
+  local dir="$1" labels="$2" name="$3" half
+  echo "=== $name: $labels, on two servers"
+  for half in 1 2; do
+    xvfb-run -a -n $((40 + 20 * half)) -s "$XVFB_ARGS" \
+      ctest --test-dir "$dir" -L "$labels" -I "$half,,2" -j 1 --output-on-failure \
+      >"$logs/display$half.log" 2>&1 &
+  done
+  wait || true
+  for half in 1 2; do
+    grep -E "tests passed|\*\*\*|Total Test time" "$logs/display$half.log" || true
+    # A half may hold no test of these labels; ctest then has no summary.
+    if grep -q "No tests were found" "$logs/display$half.log"; then continue; fi
+    count_ctest "$logs/display$half.log" "$name (server $half)"
+  done
+}
+
+# Runs a check that is one test of its own.
+run_check() {
+  local name="$1"
+  shift
+  echo "=== $name"
+  if "$@" >"$logs/check.log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); failures+=("$name")
+    tail -40 "$logs/check.log"
+  fi
+}
+
+# Replays a fuzz target's corpus, then fuzzes it for FUZZ_SECONDS.
+fuzz_one() {
+  local fuzzer="$1" name work
+  name="$(basename "$fuzzer" _fuzz)"
+  work="$logs/fuzz-$name"
+  mkdir -p "$work"
+  [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
+  echo "fuzz $name: replay $(ls "$work" | wc -l) inputs, then ${FUZZ_SECONDS}s" >"$work.log"
+  "$fuzzer" -runs=0 "$work" >>"$work.log" 2>&1 &&
+    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
+      -artifact_prefix="$work/" "$work" >>"$work.log" 2>&1
 }
 
 ./scripts/build.sh gcc
-run_tier build/gcc '^(unit|sound)$' 2 "gcc unit+sound"
-run_tier build/gcc '^(x11|e2e)$' 1 "gcc x11+e2e"
+run_tier build/gcc '^(unit|sound)$' "gcc unit+sound"
+run_display_tier build/gcc '^(x11|e2e)$' "gcc x11+e2e"
 
 ./scripts/build.sh asan
 # Mesa, Xlib and OpenAL Soft keep allocations until exit by design: leak
-# checking stays on for the tiers that load none of them.
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-  run_tier build/asan '^unit$' 2 "asan unit"
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-  run_tier build/asan '^sound$' 2 "asan sound"
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-  run_tier build/asan '^(x11|e2e)$' 1 "asan x11+e2e"
+# checking stays on for the tier that loads none of them.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" run_tier build/asan '^unit$' "asan unit"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+run_tier build/asan '^sound$' "asan sound"
+run_display_tier build/asan '^(x11|e2e)$' "asan x11+e2e"
+unset ASAN_OPTIONS
 
-./scripts/build.sh fuzz
-for fuzzer in build/fuzz/tests/*_fuzz; do
-  [ -x "$fuzzer" ] || continue
-  name="$(basename "$fuzzer" _fuzz)"
-  corpus="tests/fuzz/corpus/$name"
-  work="$(mktemp -d)"
-  [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
-  echo "=== fuzz $name: replay $(ls "$work" | wc -l) inputs, then ${FUZZ_SECONDS}s"
-  if "$fuzzer" -runs=0 "$work" >"$work.log" 2>&1 &&
-     "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
-       -artifact_prefix="$work/" "$work" >>"$work.log" 2>&1; then
-    passed=$((passed + 1))
-    grep -E "^#[0-9]+.*(DONE|pulse)" "$work.log" | tail -1 || true
-  else
-    failed=$((failed + 1)); failures+=("fuzz $name")
-    tail -40 "$work.log"
-  fi
-  rm -rf "$work" "$work.log"
+echo "=== fuzz: ${FUZZ_SECONDS}s each, two at a time"
+fuzzers=(build/asan/tests/*_fuzz)
+for ((i = 0; i < ${#fuzzers[@]}; i += 2)); do
+  pids=()
+  for f in "${fuzzers[@]:i:2}"; do
+    fuzz_one "$f" &
+    pids+=("$!:$f")
+  done
+  for entry in "${pids[@]}"; do
+    pid="${entry%%:*}" f="${entry#*:}" name="$(basename "${entry#*:}" _fuzz)"
+    if wait "$pid"; then
+      passed=$((passed + 1))
+      head -1 "$logs/fuzz-$name.log"
+      grep -E "^#[0-9]+.*(DONE|pulse)" "$logs/fuzz-$name.log" | tail -1 || true
+    else
+      failed=$((failed + 1)); failures+=("fuzz $name")
+      tail -40 "$logs/fuzz-$name.log"
+    fi
+  done
 done
 
 echo

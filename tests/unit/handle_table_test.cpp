@@ -33,7 +33,7 @@ TEST(HandleTable, AMillionObjectsMadeAndFreedLeaveItAsItWas) {
     const THandle memory = GlobalAlloc(GMEM_MOVEABLE, 16);
     ASSERT_NE(memory, 0u);
     ASSERT_EQ(GlobalFree(memory), 0u);
-    if (i % 4 == 0) {
+    if (i % 16 == 0) { // the other picture kinds, less often: the table is one for all
       const THandle dc = CreateCompatibleDC(0);
       const THandle pal = CreatePalette(palette);
       const THandle region = SmallRegion();

@@ -95,8 +95,8 @@ TEST(MessageQueue, PointerMovesMergeUntilOtherInputComesBetween) {
 
 TEST(KeyQueries, CharacterFormReadsTheEntryOfItsCode) {
   SetKey[0x61] = -1; // VK_NUMPAD1, which has the code of 'a'
-  SetKey['A'] = 0;
-  SetKey['1'] = 1; // any nonzero entry counts as held
+  SetKey[int{'A'}] = 0;
+  SetKey[int{'1'}] = 1; // any nonzero entry counts as held
   EXPECT_TRUE(SetGLKey('a'));
   EXPECT_FALSE(SetGLKey('A'));
   EXPECT_TRUE(SetGLKey('1'));

@@ -49,12 +49,12 @@ TEST_F(WindowProcedure, CreationSetsActiveAndNothingElse) {
 
 TEST_F(WindowProcedure, KeysAreHeldFromPressToReleaseThroughRepeats) {
   Send(WM_KEYDOWN, 'A');
-  EXPECT_EQ(SetKey['A'], -1);
+  EXPECT_EQ(SetKey[int{'A'}], -1);
   Send(WM_KEYDOWN, 'A'); // automatic repeat
-  EXPECT_EQ(SetKey['A'], -1);
+  EXPECT_EQ(SetKey[int{'A'}], -1);
   Send(WM_KEYDOWN, VK_LEFT);
   Send(WM_KEYUP, 'A');
-  EXPECT_EQ(SetKey['A'], 0);
+  EXPECT_EQ(SetKey[int{'A'}], 0);
   EXPECT_EQ(SetKey[VK_LEFT], -1);
   Send(WM_KEYDOWN, 300); // outside the codes a keyboard has, still inside the table
   EXPECT_EQ(SetKey[300], -1);

@@ -329,7 +329,9 @@ TEST_F(Solids, SferaEmitsBandsOfQuadStripsAroundTheCentre) {
 TEST_F(Solids, SferaIgnoresTheSignsOfRAndN) {
   const auto Reference = CaptureGeometry(4, [] { velmar::Sfera(0.5f, 0, -1, 0.25f, 32); });
   ASSERT_EQ(Reference.size(), 1024u);
-  for (auto [R, N] : {std::pair{-0.25f, 32}, {0.25f, -32}, {-0.25f, -32}}) {
+  for (const auto &[RadiusGiven, SlicesGiven] : {std::pair{-0.25f, 32}, {0.25f, -32}, {-0.25f, -32}}) {
+    const float R = RadiusGiven; // plain copies: a lambda cannot capture a structured binding
+    const int N = SlicesGiven;
     SCOPED_TRACE(::testing::Message() << "R " << R << " N " << N);
     const auto Other = CaptureGeometry(4, [&] { velmar::Sfera(0.5f, 0, -1, R, N); });
     ASSERT_EQ(Other.size(), Reference.size());
