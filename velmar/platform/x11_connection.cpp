@@ -39,12 +39,12 @@ void InternAtoms(Display *Dpy, TAtoms &Table) {
   Table.MotifWmHints = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
 }
 
-// Errors that say a window is already gone. A swap, a release, a focus or a
+// X11: Errors that say a window is already gone. A swap, a release, a focus or a
 // destroy aimed at such a window (after the close button, or another client's
 // destroy) has no effect; it must never end the process or alarm the user.
 bool Expected(const XErrorEvent &Error) {
   if (Error.error_code == BadWindow || Error.error_code == BadDrawable) return true;
-  // Giving the focus to a window that was unmapped in the meantime.
+  // X11: Giving the focus to a window that was unmapped in the meantime.
   if (Error.error_code == BadMatch && Error.request_code == X_SetInputFocus) return true;
   const int glx = Shared().GlxErrorBase;
   constexpr int GLX_BAD_DRAWABLE = 2, GLX_BAD_CURRENT_WINDOW = 5, GLX_BAD_WINDOW = 12;
@@ -114,7 +114,7 @@ Display *Connection() {
   XSetErrorHandler(HandleError);
   int opcode = 0, event = 0, error = 0;
   if (XQueryExtension(shared.Dpy, "GLX", &opcode, &event, &error)) shared.GlxErrorBase = error;
-  // A held key then repeats key presses only, with one release at the end.
+  // X11: A held key then repeats key presses only, with one release at the end.
   Bool granted = False;
   XkbSetDetectableAutoRepeat(shared.Dpy, True, &granted);
   SetDetectableAutoRepeat(granted == True);

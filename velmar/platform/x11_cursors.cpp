@@ -123,7 +123,7 @@ void SetIconPixmap(Display *Dpy, ::Window Win, const TCursorImage &Image) {
   info.green_mask = visual->green_mask;
   info.blue_mask = visual->blue_mask;
   const ::Window root = RootWindow(Dpy, screen);
-  // The window manager shows the pixmap over its own background: blend the
+  // X11: The window manager shows the pixmap over its own background: blend the
   // partly transparent edges towards white, the mask cuts away the rest.
   std::vector<std::uint32_t> pixels(Image.Pixels.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -189,7 +189,7 @@ const TSystemCursorShape *FindSystemCursorShape(int Id) {
       XRenderQueryVersion(Dpy, &major, &minor) && (major > 0 || minor >= 5))
     format = XRenderFindStandardFormat(Dpy, PictStandardARGB32);
   if (format == nullptr) return CreateMonochromeCursor(Dpy, Image);
-  // RENDER wants premultiplied alpha.
+  // X11: RENDER wants premultiplied alpha.
   std::vector<std::uint32_t> pixels(Image.Pixels.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::uint32_t p = Image.Pixels[i], a = p >> 24;
@@ -209,7 +209,7 @@ const TSystemCursorShape *FindSystemCursorShape(int Id) {
 
 void SetWindowIcon(Display *Dpy, ::Window Win, const TCursorImage &Image) {
   if (Dpy == nullptr || Win == None || !Usable(Image)) return;
-  // Format-32 properties travel as an array of long, whatever its width.
+  // X11: Format-32 properties travel as an array of long, whatever its width.
   std::vector<long> data;
   data.reserve(2 + Image.Pixels.size());
   data.push_back(Image.Width);

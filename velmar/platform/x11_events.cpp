@@ -156,7 +156,7 @@ void TranslateButton(XButtonEvent &Event, bool Press) {
 }
 
 void TranslateMotion(XMotionEvent &Event) {
-  // A warp to where the pointer already is still brings a motion event. Only a
+  // X11: A warp to where the pointer already is still brings a motion event. Only a
   // real change of place is a mouse move: otherwise a window procedure that
   // warps the pointer back to a fixed point on every move (the mouse-free view)
   // would feed itself a move on every frame, and a user's movement falling
@@ -183,7 +183,7 @@ void TranslateConfigure(XConfigureEvent &Event) {
   if (window == nullptr || window->Parent != 0) return;
   const int oldW = window->Rect.Right - window->Rect.Left;
   const int oldH = window->Rect.Bottom - window->Rect.Top;
-  // The real position on the screen, whatever frame the window manager added.
+  // X11: The real position on the screen, whatever frame the window manager added.
   int rootX = Event.x, rootY = Event.y;
   ::Window child = 0;
   XTranslateCoordinates(Event.display, Event.window, DefaultRootWindow(Event.display), 0, 0, &rootX,
@@ -207,7 +207,7 @@ void Translate(Display *Dpy, XEvent &Event) {
     break;
   case ConfigureNotify: TranslateConfigure(Event.xconfigure); break;
   case MapNotify:
-    // A new top-level window takes the keyboard, as it does on other desktops;
+    // X11: A new top-level window takes the keyboard, as it does on other desktops;
     // without a window manager nobody else would give it the focus.
     if (core::TWindowRecord *window = FindByNative(Event.xmap.window))
       if (window->Parent == 0) XSetInputFocus(Dpy, Event.xmap.window, RevertToParent, CurrentTime);
@@ -260,7 +260,7 @@ void SetDetectableAutoRepeat(bool Granted) {
 void PumpEvents() {
   Display *dpy = Connection();
   if (dpy == nullptr) return;
-  // A burst (a fast mouse) can be larger than what the socket holds, and the
+  // X11: A burst (a fast mouse) can be larger than what the socket holds, and the
   // server sends the rest only as we read. After a large batch a round trip
   // makes the server hand over everything it has queued for us, so that the
   // whole burst is merged now instead of trickling in over many frames.
@@ -329,7 +329,7 @@ bool WarpPointer(std::int32_t X, std::int32_t Y) {
   Display *dpy = Connection();
   if (dpy == nullptr) return false;
   XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, X, Y);
-  // Wait until the server has moved the pointer, so that a movement made after
+  // X11: Wait until the server has moved the pointer, so that a movement made after
   // this call (by the user or another client) is never undone by the warp.
   XSync(dpy, False);
   return true;

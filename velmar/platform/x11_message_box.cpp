@@ -20,7 +20,7 @@ namespace platform::msgbox {
 
 namespace {
 
-// Xlib keeps one error handler for the process. While a dialog is up ours is
+// X11: Xlib keeps one error handler for the process. While a dialog is up ours is
 // installed: it swallows the errors of the dialog's connection (a window
 // destroyed behind our back, a focus request the server refuses) and passes
 // those of every other connection on to the handler that was there before.
@@ -367,7 +367,7 @@ int ButtonAnswer(const TDialog &Box, int Index) {
 int HandleEvent(TDialog &Box, XEvent &Event) {
   switch (Event.type) {
   case MapNotify:
-    // No window manager may be there to give the focus (Xvfb has none), so
+    // X11: No window manager may be there to give the focus (Xvfb has none), so
     // the box takes it itself once it is visible.
     if (Event.xmap.window == Box.Win) XSetInputFocus(Box.D, Box.Win, RevertToParent, CurrentTime);
     return 0;

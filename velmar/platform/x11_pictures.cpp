@@ -60,7 +60,7 @@ void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) {
   std::vector<XRectangle> rects;
   rects.reserve(Rects->size());
   for (const TRect &r : *Rects) {
-    // X rectangles hold 16-bit places and sizes; a window never reaches beyond them.
+    // X11: X rectangles hold 16-bit places and sizes; a window never reaches beyond them.
     if (r.Left < -32768 || r.Top < -32768 || r.Right > 32767 || r.Bottom > 32767) continue;
     rects.push_back(XRectangle{static_cast<short>(r.Left), static_cast<short>(r.Top),
                                static_cast<unsigned short>(r.Right - r.Left),

@@ -59,7 +59,7 @@ bool WindowManagerSupports(Display *Dpy, Atom Feature) {
   return found;
 }
 
-// Windows-1252 bytes for WM_NAME, which holds Latin-1: the few characters
+// X11: Windows-1252 bytes for WM_NAME, which holds Latin-1: the few characters
 // that Latin-1 lacks become '?'.
 std::string LatinTitle(const std::string &Title) {
   std::string latin = Title;
@@ -85,7 +85,7 @@ void SetFrameHints(Display *Dpy, ::Window Win, const core::TWindowRecord &Window
   const int h = std::max(Window.Rect.Bottom - Window.Rect.Top, 1);
 
   XSizeHints *size = XAllocSizeHints();
-  // The position names the frame's top-left corner, so (0, 0) puts the whole
+  // X11: The position names the frame's top-left corner, so (0, 0) puts the whole
   // window, frame included, in the screen's corner.
   size->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
   size->x = Window.Rect.Left;
@@ -120,7 +120,7 @@ void SetFrameHints(Display *Dpy, ::Window Win, const core::TWindowRecord &Window
   XChangeProperty(Dpy, Win, Atoms().MotifWmHints, Atoms().MotifWmHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(&motif), 5);
 
-  // A caption-less window as large as the screen asks the window manager for
+  // X11: A caption-less window as large as the screen asks the window manager for
   // its full-screen state; the display mode itself is never changed.
   const bool coversScreen =
       Window.Rect.Left == 0 && Window.Rect.Top == 0 && w == ScreenWidth() && h == ScreenHeight();
