@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "openal.h"
 #include "sound_openal_env.h"
@@ -87,12 +88,14 @@ TEST_F(Sound3D, StartsWithoutDeviceWithoutABox) {
   EXPECT_TRUE(velmar::InitSound3D(LISTENER_POS, ZERO, FACING, UP));
   const std::string atStart = GetCapturedStderr();
   EXPECT_EQ(atStart.find("Error:"), std::string::npos) << atStart;
-  // Without a context OpenAL Soft reports an invalid operation and has no text for it.
+  // Without a context OpenAL Soft reports an invalid operation and has no text for it: the
+  // box gives the code's standard name, in the message's usual form.
   CaptureStderr();
   std::uint32_t buffer = 0;
   velmar::LoadSound3D(file, buffer);
   const std::string atLoad = GetCapturedStderr();
-  EXPECT_NE(atLoad.find("Error: Creazione buffer: errore 0xA004 !"), std::string::npos) << atLoad;
+  EXPECT_NE(atLoad.find("Error: Creazione buffer: Invalid Operation !\n"), std::string::npos)
+      << atLoad;
   velmar::DeInitSound3D();
 }
 
@@ -264,6 +267,33 @@ TEST_F(Sound3D, ErrorBoxCarriesStepAndOpenALText) {
   EXPECT_EQ(GetCapturedStderr(), "Error: Creazione source: Invalid Name !\n");
   EXPECT_EQ(openal::alGetError(), AL_NO_ERROR) << "the check clears the error";
   velmar::DeInitSound3D();
+}
+
+// OpenAL Soft gives no text without a context (no audio device): each code then gets
+// OpenAL's standard name, so every box keeps the form "<step>: <text> !".
+TEST_F(Sound3D, ErrorBoxWithoutOpenALTextUsesTheStandardNames) {
+  static ALenum pending = AL_NO_ERROR;
+  const auto realGetError = openal::alGetError;
+  const auto realGetString = openal::alGetString;
+  openal::alGetError = []() -> ALenum { return std::exchange(pending, AL_NO_ERROR); };
+  openal::alGetString = [](ALenum) -> const ALchar * { return nullptr; };
+  const struct {
+    ALenum Code;
+    const char *Shown;
+  } cases[] = {{AL_INVALID_NAME, "Error: Creazione buffer: Invalid Name !\n"},
+               {AL_INVALID_ENUM, "Error: Creazione buffer: Invalid Enum !\n"},
+               {AL_INVALID_VALUE, "Error: Creazione buffer: Invalid Value !\n"},
+               {AL_INVALID_OPERATION, "Error: Creazione buffer: Invalid Operation !\n"},
+               {AL_OUT_OF_MEMORY, "Error: Creazione buffer: Out of Memory !\n"},
+               {0x1234, "Error: Creazione buffer: errore 0x1234 !\n"}};
+  for (const auto &c : cases) {
+    pending = c.Code;
+    CaptureStderr();
+    velmar::CheckErrorSound3D("Creazione buffer");
+    EXPECT_EQ(GetCapturedStderr(), c.Shown);
+  }
+  openal::alGetError = realGetError;
+  openal::alGetString = realGetString;
 }
 
 // A 440 Hz mono source placed around the demo's listener, heard through the wave backend.
