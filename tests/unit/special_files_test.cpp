@@ -17,8 +17,10 @@
 
 #include "bounded_call.h"
 #include "openal.h"
+#include "picture_fixtures.h"
 #include "platform/cursor_file.h"
 #include "platform/files.h"
+#include "platform/pictures.h"
 #include "sound_wav.h"
 #include "velmar.h"
 
@@ -66,9 +68,15 @@ struct TReader {
   std::function<bool(const std::string &)> RefusesAtOnce;
 };
 
-bool Says(const std::string &Error, const char *What) {
-  if (Error.find(What) != std::string::npos) return true;
-  std::fprintf(stderr, "the reason given was: %s\n", Error.c_str());
+// A platform reader that gives its reason in an Error text refuses Path as a special file.
+template <typename TImage>
+bool RefusedAsSpecial(bool (*Read)(const char *, TImage &, std::string &),
+                      const std::string &Path) {
+  TImage image;
+  std::string error;
+  if (Read(Path.c_str(), image, error)) return false;
+  if (error.find("not a regular file") != std::string::npos) return true;
+  std::fprintf(stderr, "the reason given was: %s\n", error.c_str());
   return false;
 }
 
@@ -84,12 +92,16 @@ const TReader READERS[] = {
        return data == nullptr && size == 7 && freq == 9 && format == -1 &&
               fault == openal::TWavFault::NOT_A_FILE;
      }},
+    {"ReadBmpFile",
+     [](const std::string &Path) { return RefusedAsSpecial(platform::ReadBmpFile, Path); }},
+    {"LoadBMPFromFile",
+     [](const std::string &Path) {
+       platform::THandle palette = 0xABCD;
+       return velmar::LoadBMPFromFile(Path, palette) == 0 && palette == 0xABCD;
+     }},
     {"ReadCursorFileFromPath",
      [](const std::string &Path) {
-       platform::TCursorImage image;
-       std::string error;
-       return !platform::ReadCursorFileFromPath(Path.c_str(), image, error) &&
-              Says(error, "not a regular file");
+       return RefusedAsSpecial(platform::ReadCursorFileFromPath, Path);
      }},
 };
 
