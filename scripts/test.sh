@@ -36,6 +36,18 @@ run_tier() {
 }
 
 ./scripts/build.sh gcc
+# The programs carry the hardening of Debian's packages: PIE, stack protector, fortified
+# functions, full RELRO with immediate binding. Control-flow protection is not among
+# Debian's default flags, so it is not asked for.
+echo "=== hardening-check: the demo and the tools"
+for program in build/gcc/audio3d_demo/audio3d_demo build/gcc/tools/*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  if hardening-check --quiet --nocfprotection "$program"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); failures+=("hardening-check $program")
+  fi
+done
 run_tier build/gcc '^(unit|sound)$' 2 "gcc unit+sound"
 run_tier build/gcc '^(x11|e2e)$' 1 "gcc x11+e2e"
 

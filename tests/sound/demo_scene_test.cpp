@@ -63,7 +63,7 @@ protected:
     ASSERT_EQ(::chdir(Dir.c_str()), 0); // the scene opens its files by bare name
   }
   void TearDown() override {
-    ::chdir("/");
+    EXPECT_EQ(::chdir("/"), 0);
     std::filesystem::remove_all(Dir);
   }
   std::string Dir;
