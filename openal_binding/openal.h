@@ -20,6 +20,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace openal {
@@ -215,13 +216,14 @@ private:
   std::int64_t Position_ = 0;
 };
 
-// A read-only stream over a file; Opened() is false when the file could not be opened.
+// A read-only stream over a regular file, opened without waiting (a FIFO, device, socket
+// or directory is refused); Opened() is false when it could not be had, Fault() says why.
+// Its size is the file's when opened: a file that grows meanwhile is read as it was, one
+// that shrinks gives short reads.
 struct TFileStream final : TByteStream {
   explicit TFileStream(const char *FileName);
-  ~TFileStream() override;
-  TFileStream(const TFileStream &) = delete;
-  TFileStream &operator=(const TFileStream &) = delete;
-  bool Opened() const { return File_ != nullptr; }
+  bool Opened() const { return Fault_ == platform::TFileFault::NONE; }
+  platform::TFileFault Fault() const { return Fault_; }
   std::size_t Read(void *Buffer, std::size_t Count) override;
   void Seek(std::int64_t Offset) override;
   std::int64_t GetPosition() override;
@@ -229,18 +231,40 @@ struct TFileStream final : TByteStream {
   std::int64_t GetSize() override;
 
 private:
-  std::FILE *File_;
+  platform::TReadFile File_;
+  platform::TFileFault Fault_;
+  std::int64_t Position_ = 0;
 };
+
+// Why a WAV file gives no sound that OpenAL can take. PARTIAL_FRAME is no refusal: the
+// sound is played without its trailing partial sample frame.
+enum class TWavFault {
+  NONE,
+  CANNOT_OPEN,   // missing, or no permission to read
+  NOT_A_FILE,    // a FIFO, device, socket or directory
+  HEADER_CUT,    // shorter than the 36-byte header
+  NO_DATA,       // no data chunk
+  NO_MEMORY,     // the sample block could not be had
+  FORMAT,        // not mono or stereo at 8 or 16 bits
+  RATE,          // a sample rate of 0 or above 2147483647
+  PARTIAL_FRAME, // the data ends inside a sample frame
+};
+// The one wording of each fault, in the words the sound layer reports it.
+const char *WavFaultText(TWavFault Fault);
+// Bytes in one sample frame of the four formats the reader writes; 0 for any other code.
+std::uint32_t WavFrameBytes(std::int32_t Format);
 
 // Reads a WAV file from the stream's position. True when a data chunk was read: Data then
 // holds a new block of Size bytes (the bytes present, never more) for alutUnloadWAV. A header
 // cut short gives false and writes nothing; otherwise Freq is always written and Format only
-// for mono/stereo at 8/16 bits. Loop is never touched. The walk always ends.
+// for mono/stereo at 8/16 bits. Loop is never touched. The walk always ends. Fault, when
+// given, receives why the result is false (HEADER_CUT, NO_DATA, NO_MEMORY), NONE when true.
 bool LoadWavStream(TByteStream &Stream, std::int32_t &Format, void *&Data, std::uint32_t &Size,
-                   std::uint32_t &Freq, std::int32_t &Loop);
-// Opens the file and runs LoadWavStream on it; a file that cannot be opened writes nothing.
+                   std::uint32_t &Freq, std::int32_t &Loop, TWavFault *Fault = nullptr);
+// Opens the file and runs LoadWavStream on it; a file that cannot be opened, or is not a
+// regular file, writes nothing. Fault as for LoadWavStream, or CANNOT_OPEN or NOT_A_FILE.
 void alutLoadWAVFile(const char *FName, std::int32_t &Format, void *&Data, std::uint32_t &Size,
-                     std::uint32_t &Freq, std::int32_t &Loop);
+                     std::uint32_t &Freq, std::int32_t &Loop, TWavFault *Fault = nullptr);
 // Releases a block from the reader; null does nothing. The other arguments are ignored.
 void alutUnloadWAV(std::int32_t Format, void *Data, std::uint32_t Size, std::uint32_t Freq);
 

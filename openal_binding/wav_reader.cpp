@@ -70,9 +70,17 @@ std::uint8_t *ReadBlock(TByteStream &Stream, std::uint32_t Declared, std::uint32
 } // namespace
 
 bool LoadWavStream(TByteStream &Stream, std::int32_t &Format, void *&Data, std::uint32_t &Size,
-                   std::uint32_t &Freq, std::int32_t & /*Loop*/) {
+                   std::uint32_t &Freq, std::int32_t & /*Loop*/, TWavFault *Fault) {
+  TWavFault fault = TWavFault::NO_DATA;
+  const auto answer = [&](bool Result) {
+    if (Fault != nullptr) *Fault = Result ? TWavFault::NONE : fault;
+    return Result;
+  };
   TWavHeader header;
-  if (!ReadHeader(Stream, header)) return false;
+  if (!ReadHeader(Stream, header)) {
+    fault = TWavFault::HEADER_CUT;
+    return answer(false);
+  }
 
   Freq = static_cast<std::uint32_t>(header.SampleRate);
   if (const std::int32_t format = FormatOf(header.ChannelNumber, header.BitsPerSample))
@@ -93,7 +101,10 @@ bool LoadWavStream(TByteStream &Stream, std::int32_t &Format, void *&Data, std::
     if (std::memcmp(head, "data", 4) == 0) {
       std::uint32_t count = 0;
       std::uint8_t *next = ReadBlock(Stream, declared, count);
-      if (next == nullptr) break;
+      if (next == nullptr) {
+        if (!result) fault = TWavFault::NO_MEMORY;
+        break;
+      }
       delete[] block;
       block = next;
       Data = block;
@@ -102,14 +113,46 @@ bool LoadWavStream(TByteStream &Stream, std::int32_t &Format, void *&Data, std::
     }
     Stream.SetPosition(body + declared + (declared & 1));
   } while (Stream.GetPosition() < Stream.GetSize());
-  return result;
+  return answer(result);
 }
 
 void alutLoadWAVFile(const char *FName, std::int32_t &Format, void *&Data, std::uint32_t &Size,
-                     std::uint32_t &Freq, std::int32_t &Loop) {
+                     std::uint32_t &Freq, std::int32_t &Loop, TWavFault *Fault) {
   TFileStream stream(FName);
-  if (!stream.Opened()) return;
-  LoadWavStream(stream, Format, Data, Size, Freq, Loop);
+  if (!stream.Opened()) {
+    if (Fault != nullptr)
+      *Fault = stream.Fault() == platform::TFileFault::NOT_REGULAR ? TWavFault::NOT_A_FILE
+                                                                   : TWavFault::CANNOT_OPEN;
+    return;
+  }
+  LoadWavStream(stream, Format, Data, Size, Freq, Loop, Fault);
+}
+
+const char *WavFaultText(TWavFault Fault) {
+  switch (Fault) {
+  case TWavFault::NONE: return "";
+  case TWavFault::CANNOT_OPEN: return "impossibile aprire il file";
+  case TWavFault::NOT_A_FILE:
+    return "file speciale (FIFO, dispositivo, socket o cartella), non letto";
+  case TWavFault::HEADER_CUT: return "file WAV non valido: troppo corto per l'intestazione";
+  case TWavFault::NO_DATA: return "file WAV non valido o senza dati audio";
+  case TWavFault::NO_MEMORY: return "memoria insufficiente per i dati audio";
+  case TWavFault::FORMAT: return "formato non supportato (serve mono o stereo a 8 o 16 bit)";
+  case TWavFault::RATE: return "frequenza di campionamento non valida";
+  case TWavFault::PARTIAL_FRAME:
+    return "dati audio non in campioni interi: l'ultimo campione incompleto viene scartato";
+  }
+  return "";
+}
+
+std::uint32_t WavFrameBytes(std::int32_t Format) {
+  switch (Format) {
+  case AL_FORMAT_MONO8: return 1;
+  case AL_FORMAT_MONO16:
+  case AL_FORMAT_STEREO8: return 2;
+  case AL_FORMAT_STEREO16: return 4;
+  default: return 0;
+  }
 }
 
 void alutUnloadWAV(std::int32_t /*Format*/, void *Data, std::uint32_t /*Size*/,

@@ -1,7 +1,6 @@
-// The two byte streams the WAV reader walks: bytes in memory and a read-only file.
+// The two byte streams the WAV reader walks: bytes in memory and a regular file.
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "openal.h"
 
@@ -33,33 +32,25 @@ std::int64_t TMemoryStream::GetSize() {
 }
 
 TFileStream::TFileStream(const char *FileName)
-    : File_(FileName != nullptr ? std::fopen(FileName, "rb") : nullptr) {}
-
-TFileStream::~TFileStream() {
-  if (File_ != nullptr) std::fclose(File_);
-}
+    : Fault_(platform::OpenRegularFile(FileName, File_)) {}
 
 std::size_t TFileStream::Read(void *Buffer, std::size_t Count) {
-  return File_ != nullptr ? std::fread(Buffer, 1, Count, File_) : 0;
+  const std::size_t n = platform::ReadFileAt(File_, Position_, Buffer, Count);
+  Position_ += static_cast<std::int64_t>(n);
+  return n;
 }
 
 void TFileStream::Seek(std::int64_t Offset) {
-  if (File_ != nullptr) ::fseeko(File_, static_cast<off_t>(Offset), SEEK_CUR);
+  SetPosition(Position_ + Offset);
 }
-
 std::int64_t TFileStream::GetPosition() {
-  return File_ != nullptr ? static_cast<std::int64_t>(::ftello(File_)) : 0;
+  return Position_;
 }
-
 void TFileStream::SetPosition(std::int64_t Position) {
-  if (File_ != nullptr)
-    ::fseeko(File_, static_cast<off_t>(std::max<std::int64_t>(0, Position)), SEEK_SET);
+  Position_ = std::max<std::int64_t>(0, Position);
 }
-
 std::int64_t TFileStream::GetSize() {
-  struct stat info {};
-  if (File_ == nullptr || ::fstat(::fileno(File_), &info) != 0) return 0;
-  return static_cast<std::int64_t>(info.st_size);
+  return File_.Size;
 }
 
 } // namespace openal

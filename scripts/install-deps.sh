@@ -9,6 +9,7 @@ PACKAGES=(
   libopenal1 libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool xfonts-base imagemagick sox
+  devscripts
 )
 
 missing=()

@@ -89,6 +89,14 @@ fuzz_one() {
 }
 
 ./scripts/build.sh gcc
+# The programs carry the hardening of Debian's packages: PIE, stack protector, fortified
+# functions, full RELRO with immediate binding. Control-flow protection is not among
+# Debian's default flags, so it is not asked for.
+for program in build/gcc/audio3d_demo/audio3d_demo build/gcc/tools/*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  run_check "hardening-check $(basename "$program")" \
+    hardening-check --quiet --nocfprotection "$program"
+done
 run_tier build/gcc '^(unit|sound)$' "gcc unit+sound"
 run_display_tier build/gcc '^(x11|e2e)$' "gcc x11+e2e"
 

@@ -124,7 +124,7 @@ void OGLWindowSetting(std::int32_t TypeCursor, const char *CurFile, std::int32_t
                       const char *IcoFile);
 // Shows the message in a box captioned "Error", then ends the program with status 0.
 [[noreturn]] void ThrowError(const char *pcErrorMessage);
-// True when the named file exists and can be opened for reading.
+// True when the named file is a regular file that can be opened for reading; never waits.
 bool FileExist(const std::string &NomeFile);
 
 // ---- Window creation --------------------------------------------------------

@@ -10,19 +10,30 @@ static_assert(sizeof(std::uint32_t) == sizeof(ALuint));
 
 namespace {
 
-bool KnownFormat(std::int32_t Format) {
-  return Format == AL_FORMAT_MONO8 || Format == AL_FORMAT_MONO16 || Format == AL_FORMAT_STEREO8 ||
-         Format == AL_FORMAT_STEREO16;
+// One line on standard error naming the file and what became of it.
+void Report(const std::string &WavFile, openal::TWavFault Fault, const char *Outcome = "") {
+  std::fprintf(stderr, "LoadSound3D: %s: %s%s\n", WavFile.c_str(), openal::WavFaultText(Fault),
+               Outcome);
 }
 
-void ReportRefused(const std::string &WavFile, const char *Reason) {
-  std::fprintf(stderr, "LoadSound3D: %s: %s\n", WavFile.c_str(), Reason);
+// Why the block read from a file cannot be uploaded as it is, if it cannot.
+openal::TWavFault UploadFault(std::int32_t Format, std::uint32_t Freq) {
+  if (openal::WavFrameBytes(Format) == 0) return openal::TWavFault::FORMAT;
+  if (Freq == 0 || Freq > 0x7FFFFFFF) return openal::TWavFault::RATE;
+  return openal::TWavFault::NONE;
 }
 
 } // namespace
 
 void LoadSound3D(const std::string &WavFile, std::uint32_t &Buffer) {
-  if (!FileExist(WavFile)) return;
+  if (!FileExist(WavFile)) {
+    // A missing file is passed over in silence; a FIFO or device in its place is named.
+    platform::TReadFile probe;
+    if (platform::OpenRegularFile(WavFile.substr(0, 255).c_str(), probe) ==
+        platform::TFileFault::NOT_REGULAR)
+      Report(WavFile, openal::TWavFault::NOT_A_FILE);
+    return;
+  }
   openal::alGenBuffers(1, &Buffer);
   CheckErrorSound3D("Creazione buffer");
   // Values the reader never writes, so that what it left out can be told.
@@ -31,18 +42,21 @@ void LoadSound3D(const std::string &WavFile, std::uint32_t &Buffer) {
   std::uint32_t size = 0;
   std::uint32_t freq = 0;
   std::int32_t loop = 0;
-  openal::alutLoadWAVFile(WavFile.c_str(), format, data, size, freq, loop);
+  openal::TWavFault fault = openal::TWavFault::NONE;
+  openal::alutLoadWAVFile(WavFile.c_str(), format, data, size, freq, loop, &fault);
   if (data == nullptr) {
-    ReportRefused(WavFile, "file WAV non valido o senza dati audio, buffer vuoto");
+    Report(WavFile, fault, ", buffer vuoto");
     return;
   }
-  if (!KnownFormat(format)) {
-    ReportRefused(WavFile,
-                  "formato non supportato (serve mono o stereo a 8 o 16 bit), buffer vuoto");
-  } else if (freq == 0 || freq > 0x7FFFFFFF) {
-    ReportRefused(WavFile, "frequenza di campionamento non valida, buffer vuoto");
+  fault = UploadFault(format, freq);
+  if (fault != openal::TWavFault::NONE) {
+    Report(WavFile, fault, ", buffer vuoto");
   } else {
-    openal::alBufferData(Buffer, format, data, static_cast<ALsizei>(size),
+    // OpenAL refuses a block that ends inside a sample frame (a file cut on an odd byte, as
+    // a partial download is): the trailing partial frame is left out, so the sound plays.
+    const std::uint32_t whole = size - size % openal::WavFrameBytes(format);
+    if (whole != size) Report(WavFile, openal::TWavFault::PARTIAL_FRAME);
+    openal::alBufferData(Buffer, format, data, static_cast<ALsizei>(whole),
                          static_cast<ALsizei>(freq));
   }
   openal::alutUnloadWAV(format, data, size, freq);

@@ -23,7 +23,7 @@ extern const char *Sound3DLibrary;
 // ---- Errors -----------------------------------------------------------------------
 
 // Shows "<Error>: <OpenAL's text> !" in a box captioned "Error" when an OpenAL error is
-// pending (the code in hexadecimal when OpenAL has no text for it); clears the error.
+// pending (OpenAL's standard name of the code when it gives no text); clears the error.
 void CheckErrorSound3D(const std::string &Error);
 
 // ---- Start and end -----------------------------------------------------------------
@@ -41,9 +41,11 @@ void SetMyPosSound3D(TGLVector V);
 
 // ---- Buffers -----------------------------------------------------------------------
 
-// A new buffer in Buffer, filled from the WAV file. A missing file does nothing. A file the
-// reader refuses, or not mono/stereo at 8/16 bits, leaves the buffer empty and says why on
-// standard error.
+// A new buffer in Buffer, filled from the WAV file. A missing file does nothing; a FIFO,
+// device, socket or directory in its place is not read and is named on standard error. A
+// file the reader refuses, or not mono/stereo at 8/16 bits, leaves the buffer empty and says
+// why on standard error. Data that ends inside a sample frame is uploaded without that
+// partial frame, with a line on standard error.
 void LoadSound3D(const std::string &WavFile, std::uint32_t &Buffer);
 // Deletes the buffer if it is one; Buffer keeps its value.
 void UnloadSound3D(std::uint32_t &Buffer);

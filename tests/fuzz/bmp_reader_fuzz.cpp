@@ -1,6 +1,7 @@
 // Fuzzes the BMP reader: for every input the sanitizers stay quiet, a picture
-// handed back has rows for its whole size, and it never holds more pixel bytes
-// than the input had.
+// handed back has rows for its whole size within the pixel limit, and an
+// uncompressed one holds no more pixel bytes than twice the input (16-bit
+// pictures are held at 32 bits).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,12 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Bytes, std::size_t Cou
   }
   const auto stride = static_cast<std::size_t>(platform::BmpStride(image.Width, image.BitCount));
   if (image.Width <= 0 || image.Height <= 0 || image.Bits.size() != stride * image.Height ||
-      image.Bits.size() > Count || image.Colours.size() > 256)
+      std::int64_t{image.Width} * image.Height > platform::MAX_PICTURE_PIXELS ||
+      image.Colours.size() > 256)
     std::abort();
+  // Compression 1 and 2 (RLE8, RLE4) in a 40-byte or longer header may expand.
+  const std::uint32_t infoSize = Bytes[14] | Bytes[15] << 8 | Bytes[16] << 16 | Bytes[17] << 24;
+  const bool compressed = infoSize >= 40 && (Bytes[30] == 1 || Bytes[30] == 2);
+  if (!compressed && image.Bits.size() > 2 * Count) std::abort();
   // Writing the picture again and reading that back gives the same rows.
   const std::vector<std::uint8_t> again = platform::WriteBmpBytes(image);
   platform::TBmpImage second;
-  if (!platform::ReadBmpBytes(again.data(), again.size(), second, error) || second.Bits != image.Bits)
+  if (!platform::ReadBmpBytes(again.data(), again.size(), second, error) ||
+      second.Bits != image.Bits)
     std::abort();
   return 0;
 }

@@ -3,14 +3,17 @@
 // keys does to the flags, the sources and the listener, and the tear-down.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
+#include "bounded_call.h"
 #include "demo.h"
 #include "openal.h"
 #include "sound_openal_env.h"
@@ -60,7 +63,7 @@ protected:
     ASSERT_EQ(::chdir(Dir.c_str()), 0); // the scene opens its files by bare name
   }
   void TearDown() override {
-    ::chdir("/");
+    EXPECT_EQ(::chdir("/"), 0);
     std::filesystem::remove_all(Dir);
   }
   std::string Dir;
@@ -170,6 +173,61 @@ TEST_F(DemoScene, WithoutTheSoundLibraryTheSceneStillRunsAndKeysStillMove) {
   EXPECT_TRUE(demo::SoundOnOff[0]);
   EXPECT_EQ(Player(), (TVec{-0.1f, 0, 3.9f}));
   EXPECT_EQ(Said, "");
+}
+
+// The footsteps file damaged as a partial download or a hostile desktop leaves it: the
+// scene still starts with no error box, names the file on standard error and closes its
+// device at the end. Each case runs in a child process of its own (a fresh OpenAL), with a
+// time limit, so a reader that waited on the FIFO would fail the case instead of hanging.
+TEST_F(DemoScene, DamagedFootstepsFileNeitherStopsNorBlocksTheStart) {
+  const struct {
+    const char *Name;
+    std::function<void()> Damage;
+    const char *Said;    // on the footsteps' line of standard error
+    bool FootstepsHeard; // the footsteps buffer holds samples
+  } Cases[] = {
+      {"cut on an odd byte",
+       [] {
+         std::filesystem::resize_file("passi.wav", std::filesystem::file_size("passi.wav") - 1);
+       },
+       "campioni interi", true},
+      {"a FIFO in its place",
+       [] {
+         std::filesystem::remove("passi.wav");
+         ::mkfifo("passi.wav", 0600);
+       },
+       "file speciale", false},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_EQ(std::system((std::string(MAKE_SOUNDS_PROGRAM) + " . > /dev/null").c_str()), 0);
+    C.Damage();
+    const auto Scene = [&] {
+      const std::string Mix = UseWaveBackend(Dir);
+      testing::internal::CaptureStderr();
+      demo::OpenGL_CreateList();
+      const std::string Said = testing::internal::GetCapturedStderr();
+      const bool NoError = openal::alGetError() == AL_NO_ERROR;
+      ALint Size = 0;
+      if (openal::alIsBuffer(demo::Buffer[3]))
+        openal::alGetBufferi(demo::Buffer[3], AL_SIZE, &Size);
+      const bool Ok = NoError && Said.find("Error:") == std::string::npos &&
+                      Said.find("passi.wav") != std::string::npos &&
+                      Said.find(C.Said) != std::string::npos &&
+                      openal::alIsSource(demo::Source[3]) && (Size > 0) == C.FootstepsHeard &&
+                      (State(demo::Source[3]) == AL_PLAYING) == C.FootstepsHeard &&
+                      openal::alIsBuffer(demo::Buffer[0]);
+      demo::DeInit();
+      const TBytes Bytes = ReadBytes(Mix);
+      const bool Closed = Bytes.size() > 12 && (Bytes[4] | Bytes[5] << 8 | Bytes[6] << 16 |
+                                                std::uint32_t(Bytes[7]) << 24) == Bytes.size() - 8;
+      if (!Ok || !Closed)
+        std::fprintf(stderr, "said: %s; footsteps %d bytes; device closed: %d\n", Said.c_str(),
+                     Size, Closed);
+      return Ok && Closed;
+    };
+    EXPECT_STREQ(testsupport::CallEndName(testsupport::CallInChild(Scene)), "passed");
+  }
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "bounded_call.h"
 #include "openal.h"
 #include "sound_openal_env.h"
 #include "sound_wav.h"
@@ -87,12 +90,14 @@ TEST_F(Sound3D, StartsWithoutDeviceWithoutABox) {
   EXPECT_TRUE(velmar::InitSound3D(LISTENER_POS, ZERO, FACING, UP));
   const std::string atStart = GetCapturedStderr();
   EXPECT_EQ(atStart.find("Error:"), std::string::npos) << atStart;
-  // Without a context OpenAL Soft reports an invalid operation and has no text for it.
+  // Without a context OpenAL Soft reports an invalid operation and has no text for it: the
+  // box gives the code's standard name, in the message's usual form.
   CaptureStderr();
   std::uint32_t buffer = 0;
   velmar::LoadSound3D(file, buffer);
   const std::string atLoad = GetCapturedStderr();
-  EXPECT_NE(atLoad.find("Error: Creazione buffer: errore 0xA004 !"), std::string::npos) << atLoad;
+  EXPECT_NE(atLoad.find("Error: Creazione buffer: Invalid Operation !\n"), std::string::npos)
+      << atLoad;
   velmar::DeInitSound3D();
 }
 
@@ -169,6 +174,74 @@ TEST_F(Sound3D, RefusedFileLeavesTheBufferEmptyAndSaysWhy) {
     velmar::UnloadSound3D(buffer);
   }
   velmar::DeInitSound3D();
+}
+
+// Data that ends inside a sample frame is uploaded without that partial frame, with one
+// line naming the file; nothing is left pending for the next error box, and the sound plays.
+TEST_F(Sound3D, PartialSampleFrameIsDroppedAndTheSoundPlays) {
+  StartOnWaveBackend();
+  TBytes cut = PcmWav(1, 44100, 16, TBytes(8820, 0x40));
+  cut.resize(cut.size() - 1); // a 16-bit file cut on an odd byte
+  const struct {
+    const char *Name;
+    TBytes Bytes;
+    ALint Uploaded;
+  } cases[] = {{"cut.wav", cut, 8818},
+               {"mono16-odd.wav", PcmWav(1, 44100, 16, TBytes(8821, 0x40)), 8820},
+               {"stereo16-3-extra.wav", PcmWav(2, 22050, 16, TBytes(4003, 0x40)), 4000},
+               {"stereo8-odd.wav", PcmWav(2, 22050, 8, TBytes(4001, 0x40)), 4000},
+               {"mono8-odd.wav", PcmWav(1, 11025, 8, TBytes(1001, 0x40)), 1001},
+               {"one-byte.wav", PcmWav(1, 44100, 16, TBytes(1, 0x40)), 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = WriteFile(c.Name, c.Bytes);
+    std::uint32_t buffer = 0, source = 0;
+    CaptureStderr();
+    velmar::LoadSound3D(file, buffer);
+    velmar::CreateSourceSound3D(ZERO, ZERO, buffer, source, true);
+    const std::string said = GetCapturedStderr();
+    EXPECT_EQ(said.find("Error:"), std::string::npos) << said;
+    const bool whole = c.Uploaded == 1001;
+    EXPECT_EQ(said.find(file + ": dati audio non in campioni interi") != std::string::npos, !whole)
+        << said;
+    EXPECT_EQ(BufferValue(buffer, AL_SIZE), c.Uploaded);
+    velmar::PlaySound3D(source);
+    EXPECT_EQ(SourceValue(source, AL_SOURCE_STATE), c.Uploaded > 0 ? AL_PLAYING : AL_STOPPED);
+    EXPECT_EQ(openal::alGetError(), AL_NO_ERROR);
+    velmar::DestroySourceSound3D(source);
+    velmar::UnloadSound3D(buffer);
+  }
+  velmar::DeInitSound3D();
+}
+
+// A FIFO, device or directory in place of a sound is not read: no OpenAL call, the buffer
+// variable untouched, one line naming the file. The call runs in a child process with a
+// time limit, so a load that waited on the FIFO fails instead of hanging.
+TEST_F(Sound3D, SpecialFileInPlaceOfASoundIsNamedAndNotRead) {
+  const std::string fifo = Dir + "/fifo.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string &path : {fifo, std::string("/dev/zero"), Dir}) {
+    SCOPED_TRACE(path);
+    const auto load = [&] {
+      TGenBuffers::Install();
+      TGetError::Install();
+      TBufferData::Install();
+      std::uint32_t untouched = 31337;
+      CaptureStderr();
+      velmar::LoadSound3D(path, untouched);
+      const std::string said = GetCapturedStderr();
+      const int calls = TGenBuffers::Calls + TGetError::Calls + TBufferData::Calls;
+      if (said != "LoadSound3D: " + path + ": " +
+                      openal::WavFaultText(openal::TWavFault::NOT_A_FILE) + "\n" ||
+          untouched != 31337u || calls != 0) {
+        std::fprintf(stderr, "said \"%s\", buffer %u, %d OpenAL calls\n", said.c_str(), untouched,
+                     calls);
+        return false;
+      }
+      return true;
+    };
+    EXPECT_STREQ(testsupport::CallEndName(testsupport::CallInChild(load)), "passed");
+  }
 }
 
 TEST_F(Sound3D, ListenerAndSourceHoldWhatWasPassed) {
@@ -264,6 +337,33 @@ TEST_F(Sound3D, ErrorBoxCarriesStepAndOpenALText) {
   EXPECT_EQ(GetCapturedStderr(), "Error: Creazione source: Invalid Name !\n");
   EXPECT_EQ(openal::alGetError(), AL_NO_ERROR) << "the check clears the error";
   velmar::DeInitSound3D();
+}
+
+// OpenAL Soft gives no text without a context (no audio device): each code then gets
+// OpenAL's standard name, so every box keeps the form "<step>: <text> !".
+TEST_F(Sound3D, ErrorBoxWithoutOpenALTextUsesTheStandardNames) {
+  static ALenum pending = AL_NO_ERROR;
+  const auto realGetError = openal::alGetError;
+  const auto realGetString = openal::alGetString;
+  openal::alGetError = []() -> ALenum { return std::exchange(pending, AL_NO_ERROR); };
+  openal::alGetString = [](ALenum) -> const ALchar * { return nullptr; };
+  const struct {
+    ALenum Code;
+    const char *Shown;
+  } cases[] = {{AL_INVALID_NAME, "Error: Creazione buffer: Invalid Name !\n"},
+               {AL_INVALID_ENUM, "Error: Creazione buffer: Invalid Enum !\n"},
+               {AL_INVALID_VALUE, "Error: Creazione buffer: Invalid Value !\n"},
+               {AL_INVALID_OPERATION, "Error: Creazione buffer: Invalid Operation !\n"},
+               {AL_OUT_OF_MEMORY, "Error: Creazione buffer: Out of Memory !\n"},
+               {0x1234, "Error: Creazione buffer: errore 0x1234 !\n"}};
+  for (const auto &c : cases) {
+    pending = c.Code;
+    CaptureStderr();
+    velmar::CheckErrorSound3D("Creazione buffer");
+    EXPECT_EQ(GetCapturedStderr(), c.Shown);
+  }
+  openal::alGetError = realGetError;
+  openal::alGetString = realGetString;
 }
 
 // A 440 Hz mono source placed around the demo's listener, heard through the wave backend.

@@ -2,6 +2,9 @@
 // that goes with it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "bmp_kinds.h"
 #include "picture_fixtures.h"
 #include "platform/pictures.h"
 #include "velmar.h"
@@ -70,6 +73,55 @@ TEST(LoadBMPFromFile, TrueColourPicturesGetAHalftonePalette) {
     EXPECT_EQ(entries.front().peRed, 0);
     EXPECT_EQ(entries[215].peRed, 255); // the colour cube runs up to white
     EXPECT_EQ(entries[215].peBlue, 255);
+  }
+}
+
+// The kinds other tools write: a 16-bit picture gets the halftone palette of the true-colour
+// ones, a compressed or core-header indexed picture the palette of its colour table.
+TEST(LoadBMPFromFile, SixteenBitCompressedAndCorePicturesGetTheirPalettes) {
+  std::vector<TRGBQuad> colours;
+  for (int i = 0; i < 16; ++i)
+    colours.push_back(
+        TRGBQuad{static_cast<std::uint8_t>(10 * i), 7, static_cast<std::uint8_t>(i), 0});
+  const auto indexed = [&](std::uint16_t Bits) {
+    return testsupport::MakePicture(
+        6, 3, Bits, [](int X, int) { return static_cast<std::uint32_t>(X % 3); }, colours);
+  };
+  const struct {
+    const char *Name;
+    testsupport::TFileBytes File;
+    bool Halftone;
+    std::uint32_t Pixel; // at (1, 0)
+  } cases[] = {
+      {"16-bit 5-6-5",
+       testsupport::Bmp16File(6, 3, [](int, int) { return std::uint16_t{0xF800}; },
+                              testsupport::TMaskPlace::AFTER_HEADER, {0xF800, 0x07E0, 0x001F}),
+       true, 0x00FF0000},
+      {"RLE8", testsupport::RleFile(indexed(8)), false, 0x0001070A},
+      {"RLE4", testsupport::RleFile(indexed(4)), false, 0x0001070A},
+      {"core header", testsupport::CoreFile(indexed(4)), false, 0x0001070A},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = testsupport::PictureFolder() + "/kind.bmp";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(c.File.data()),
+               static_cast<std::streamsize>(c.File.size()));
+    platform::THandle palette = 0;
+    const platform::THandle bitmap = velmar::LoadBMPFromFile(path, palette);
+    ASSERT_NE(bitmap, 0u);
+    EXPECT_EQ(platform::BitmapPixel(bitmap, 1, 0), c.Pixel);
+    const std::vector<TPaletteEntry> entries = Entries(palette);
+    ASSERT_EQ(entries.size(), 256u);
+    if (c.Halftone) {
+      EXPECT_EQ(entries[215].peRed, 255); // the colour cube runs up to white
+      EXPECT_EQ(entries[215].peBlue, 255);
+    } else {
+      for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(entries[i].peRed, colours[i].rgbRed);
+    }
+    EXPECT_TRUE(platform::DeleteObject(palette));
+    EXPECT_TRUE(platform::DeleteObject(bitmap));
   }
 }
 

@@ -308,7 +308,7 @@ TEST(CursorFile, ReadsFromPathWithABoundOnTheFileSize) {
     const char *Says;
   };
   for (const TCase &c :
-       {TCase{big, "larger than 16 MiB"}, TCase{"/dev/zero", "larger than 16 MiB"},
+       {TCase{big, "larger than 16 MiB"}, TCase{"/dev/zero", "not a regular file"},
         TCase{(dir / "missing.cur").string(), "cannot open"}, TCase{"", "no file name"}}) {
     SCOPED_TRACE(c.Path);
     error.clear();

@@ -9,10 +9,11 @@
 #include "cursor_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "files.h"
 
 namespace platform {
 
@@ -308,33 +309,8 @@ bool ReadCursorFile(const std::uint8_t *Data, std::size_t Size, TCursorImage &Im
 }
 
 bool ReadCursorFileFromPath(const char *Path, TCursorImage &Image, std::string &Error) {
-  if (Path == nullptr || Path[0] == '\0') {
-    Error = "no file name";
-    return false;
-  }
-  std::FILE *file = std::fopen(Path, "rb");
-  if (file == nullptr) {
-    Error = std::string("cannot open the file: ") + std::strerror(errno);
-    return false;
-  }
-  // Read in pieces so that a pipe or a device cannot make us allocate more
-  // than the bound.
   std::vector<std::uint8_t> data;
-  std::uint8_t piece[65536];
-  bool tooLarge = false;
-  while (std::size_t got = std::fread(piece, 1, sizeof piece, file)) {
-    if (data.size() + got > MAX_CURSOR_FILE_BYTES) {
-      tooLarge = true;
-      break;
-    }
-    data.insert(data.end(), piece, piece + got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (tooLarge || failed) {
-    Error = tooLarge ? "file larger than 16 MiB" : "read error";
-    return false;
-  }
+  if (ReadWholeFile(Path, MAX_CURSOR_FILE_BYTES, data, Error) != TFileFault::NONE) return false;
   return ReadCursorFile(data.data(), data.size(), Image, Error);
 }
 

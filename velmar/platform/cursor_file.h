@@ -35,8 +35,9 @@ constexpr std::size_t MAX_CURSOR_FILE_BYTES = 16u << 20;
 // than MAX_CURSOR_SIDE squared pixels is allocated.
 bool ReadCursorFile(const std::uint8_t *Data, std::size_t Size, TCursorImage &Image,
                     std::string &Error);
-// The same for a file; refuses files larger than MAX_CURSOR_FILE_BYTES. The
-// Error text does not repeat the path.
+// The same for a file; refuses anything but a regular file (without waiting on
+// it) and files larger than MAX_CURSOR_FILE_BYTES. The Error text does not
+// repeat the path.
 bool ReadCursorFileFromPath(const char *Path, TCursorImage &Image, std::string &Error);
 
 // Our own default application icon, Size x Size (clamped to 1..256): a

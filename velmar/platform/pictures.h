@@ -105,12 +105,17 @@ struct TBmpImage {
 };
 std::int32_t BmpStride(std::int32_t Width, std::uint16_t BitCount);
 
-// Reads a BMP file (file header and a 40-byte or longer info header; 1, 4, 8,
-// 24, 32 bits; BI_RGB, and BI_BITFIELDS for 32 bits; bottom-up or top-down)
-// held in memory. Every size and offset is checked against the bytes present;
+// Reads a BMP file held in memory: the 12-byte core (OS/2) header or a 40-byte or
+// longer info header; 1, 4, 8, 16, 24 or 32 bits; BI_RGB, BI_RLE8, BI_RLE4, and
+// BI_BITFIELDS for 16 and 32 bits; bottom-up or top-down. A 16-bit or bit-field
+// picture is held as a 32-bit one, a compressed one uncompressed. Every size,
+// offset, run and delta is checked against the bytes present and the picture;
 // on failure Error says why and Image is untouched.
 bool ReadBmpBytes(const std::uint8_t *Bytes, std::size_t Count, TBmpImage &Image,
                   std::string &Error);
+// The same for a regular file (anything else is refused without waiting on it).
+// The picture's size is judged from its headers before any pixel data is read,
+// and no more of the file is read than that picture can take.
 bool ReadBmpFile(const char *FileName, TBmpImage &Image, std::string &Error);
 // The BMP file of an image (bottom-up, BI_RGB).
 std::vector<std::uint8_t> WriteBmpBytes(const TBmpImage &Image);
