@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include "pixel_rect.h"
 #include "velmar.h"
 
 namespace {
@@ -29,21 +30,6 @@ std::int32_t OnCommand(velmar::THandle, std::uint32_t, platform::TWParam WParam,
   for (TButton &B : Buttons)
     if (platform::TWParam(B.Id) == WParam && B.Clicks < MOST) ++B.Clicks;
   return 0;
-}
-
-// A square of the overlay given in window pixels from the top left.
-void PixelSquare(int X, int Y, int Side) {
-  // The overlay spans -2..2 across the window and as much upwards as the
-  // aspect gives: four units per WIDTH pixels.
-  const float Unit = 4.0f / WIDTH, Top = 2.0f * HEIGHT / WIDTH;
-  const float L = -2 + X * Unit, R = -2 + (X + Side) * Unit;
-  const float T = Top - Y * Unit, B = Top - (Y + Side) * Unit;
-  glBegin(GL_QUADS);
-  glVertex2f(L, B);
-  glVertex2f(R, B);
-  glVertex2f(R, T);
-  glVertex2f(L, T);
-  glEnd();
 }
 
 } // namespace
@@ -68,7 +54,7 @@ int main(int argc, char **argv) {
     for (const TButton &B : Buttons) {
       glColor3f(B.R, B.G, B.B);
       for (int I = 0; I < B.Clicks; ++I)
-        PixelSquare(ROW_X + I * (SQUARE + GAP), B.Y + 10, SQUARE);
+        PixelRect(ROW_X + I * (SQUARE + GAP), B.Y + 10, SQUARE, SQUARE);
     }
     platform::SwapBuffers(velmar::DCWindow);
   }
