@@ -24,11 +24,7 @@ int BarTop(const gltest::TFrame &F) {
 }
 
 std::vector<std::uint8_t> Part(const gltest::TFrame &F, int Index) {
-  std::vector<std::uint8_t> Pixels;
-  for (int Y = BarTop(F); Y < F.Height; ++Y)
-    for (int X = PARTS[Index][0]; X < PARTS[Index][1]; ++X)
-      Pixels.insert(Pixels.end(), PixelAt(F, X, Y), PixelAt(F, X, Y) + 3);
-  return Pixels;
+  return RegionPixels(F, PARTS[Index][0], BarTop(F), PARTS[Index][1], F.Height);
 }
 
 } // namespace

@@ -14,11 +14,8 @@ constexpr int QUARTER_W = 400, QUARTER_H = 300, ROWS = 260; // rows clear of the
 
 // The top ROWS rows of a quarter (0 top left, 1 top right, 2 and 3 below).
 std::vector<std::uint8_t> Quarter(const gltest::TFrame &F, int I) {
-  std::vector<std::uint8_t> Pixels;
   const int X0 = I % 2 * QUARTER_W, Y0 = I / 2 * QUARTER_H;
-  for (int Y = Y0 + 2; Y < Y0 + ROWS; ++Y)
-    Pixels.insert(Pixels.end(), PixelAt(F, X0 + 2, Y), PixelAt(F, X0 + QUARTER_W - 2, Y));
-  return Pixels;
+  return RegionPixels(F, X0 + 2, Y0 + 2, X0 + QUARTER_W - 2, Y0 + ROWS);
 }
 
 // Pixels that differ clearly between two quarters (the same picture drawn at

@@ -66,6 +66,15 @@ const std::uint8_t *PixelAt(const gltest::TFrame &Frame, int X, int Y) {
   return &Frame.Rgb[(std::size_t(Y) * std::size_t(Frame.Width) + std::size_t(X)) * 3];
 }
 
+std::vector<std::uint8_t> RegionPixels(const gltest::TFrame &Frame, int Left, int Top, int Right,
+                                       int Bottom) {
+  std::vector<std::uint8_t> Pixels;
+  for (int Y = std::max(Top, 0); Y < std::min(Bottom, Frame.Height); ++Y)
+    for (int X = std::max(Left, 0); X < std::min(Right, Frame.Width); ++X)
+      Pixels.insert(Pixels.end(), PixelAt(Frame, X, Y), PixelAt(Frame, X, Y) + 3);
+  return Pixels;
+}
+
 int CountPixels(const gltest::TFrame &Frame, int Left, int Top, int Right, int Bottom,
                 const std::function<bool(const std::uint8_t *)> &Test) {
   int Count = 0;

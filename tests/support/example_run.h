@@ -39,6 +39,10 @@ struct TExampleRun {
 gltest::TFrame WindowPicture(TXProbe &Probe, Window Win);
 // The pixel at (X, Y) counted from the top left, as a person reads a picture.
 const std::uint8_t *PixelAt(const gltest::TFrame &Frame, int X, int Y);
+// The pixels of the rectangle [Left, Right) x [Top, Bottom) (from the top
+// left), row by row, three bytes each: to compare a region of two pictures.
+std::vector<std::uint8_t> RegionPixels(const gltest::TFrame &Frame, int Left, int Top, int Right,
+                                       int Bottom);
 // Pixels of the rectangle [Left, Right) x [Top, Bottom) (from the top left)
 // for which Test holds.
 int CountPixels(const gltest::TFrame &Frame, int Left, int Top, int Right, int Bottom,
