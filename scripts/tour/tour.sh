@@ -216,6 +216,7 @@ if kill -0 "$demo" 2>/dev/null; then
 else
   status=0
   wait "$demo" || status=$?
+  [ "$status" -eq 0 ] || { miss "the demo ended with exit status $status"; cat "$work/demo.log" >&2; }
 fi
 demo=""
 xwd -root -silent | convert xwd:- -crop 800x600+0+0 +repage "$work/shot.ppm"
