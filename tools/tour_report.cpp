@@ -203,9 +203,15 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "tour_report: no mix in %s or no steps in %s\n", argv[1], argv[2]);
     return 1;
   }
+  // The stretches begin and end on whole milliseconds, as the report gives
+  // them, so that a reader measuring the printed stretch gets its levels.
+  const auto OnMillisecond = [&](std::size_t Frame) {
+    const double Ms = std::round(double(std::min(Frame, Mix.Size())) * 1000 / MIX_RATE);
+    return std::min(std::size_t(std::lround(Ms * MIX_RATE / 1000)), Mix.Size());
+  };
   for (std::size_t I = 0; I < Steps.size(); ++I) {
-    Steps[I].End = I + 1 < Steps.size() ? Steps[I + 1].Done : Mix.Size();
-    Steps[I].End = std::min(Steps[I].End, Mix.Size());
+    Steps[I].End = OnMillisecond(I + 1 < Steps.size() ? Steps[I + 1].Done : Mix.Size());
+    Steps[I].Heard = OnMillisecond(Steps[I].Heard);
   }
   const std::string Folder = argv[3];
   WriteReport(Folder + "/report.md", Mix, Steps, argv[4], argv[5]);

@@ -16,8 +16,9 @@ bool Yellow(const std::uint8_t *C) {
 bool Cyan(const std::uint8_t *C) {
   return C[0] < 80 && C[1] > 180 && C[2] > 180;
 }
+// The ball's orange, green about half of red; the red box has far less.
 bool Orange(const std::uint8_t *C) {
-  return C[0] > 150 && C[1] > 40 && C[1] < C[0] - 40 && C[2] < 60;
+  return C[0] > 120 && 20 * C[1] > 7 * C[0] && 4 * C[1] < 3 * C[0] && C[2] < 60;
 }
 
 // The frame: the outermost five pixels all round.
@@ -37,8 +38,10 @@ TEST(ExampleOverlay, ThreeDThenTheOverlayThenThreeDAgainInEachFrame) {
   ASSERT_TRUE(Probe.Ok());
   TExampleRun Run;
   ASSERT_TRUE(Run.Start(Probe, "overlay", "Sovrapposizione 2D"));
-  const gltest::TFrame First = PictureWhen(
-      Probe, Run.Win, [](const gltest::TFrame &F) { return Yellow(PixelAt(F, 2, 240)); });
+  // The bar is empty when a turn begins: a picture with some of it.
+  const gltest::TFrame First = PictureWhen(Probe, Run.Win, [](const gltest::TFrame &F) {
+    return Yellow(PixelAt(F, 2, 240)) && BarLength(F) > 10 && BarLength(F) < 400;
+  });
   const int W = First.Width, H = First.Height;
   ASSERT_EQ(W, 640);
   // The overlay's frame, whole, along every edge; the bar starts near the left.

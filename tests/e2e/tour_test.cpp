@@ -110,6 +110,7 @@ TEST(Tour, WithoutDisplayLeavesPicturesMixPlotAndAReportThatAgreesWithTheMix) {
     ASSERT_EQ(Row.size(), 7u);
     double From = 0, To = 0;
     ASSERT_EQ(std::sscanf(Row[4].c_str(), "%lf-%lf", &From, &To), 2);
+    if (To - From < 0.01) continue; // the tail after Escape can be a moment only
     const auto Levels = Mix.Levels(std::size_t(std::lround(From * RATE)),
                                    std::min(Mix.Frames(), std::size_t(std::lround(To * RATE))));
     EXPECT_NEAR(std::stod(Row[5]), Db(Levels.Left), 0.1);
