@@ -87,14 +87,16 @@ tap() {
 }
 
 # Presses a key until the mix after it has every SOUND:STATE given, at most
-# four times; prints the frame from which it was heard.
+# four times, listening to four seconds of mix after each press (a busy
+# machine draws slowly, and the demo takes one message per frame); prints the
+# frame from which it was heard.
 press_until() {
   local key="$1" from heard
   shift
   for _ in 1 2 3 4; do
     from="$(frames)"
     tap "$key"
-    if heard="$("$listen" wait "$mix" "$from" 2.5 "$@")"; then
+    if heard="$("$listen" wait "$mix" "$from" 4 "$@")"; then
       echo $((heard - RATE / 2))
       return 0
     fi
@@ -136,13 +138,13 @@ drag() {
   xdotool mouseup "$button"
 }
 
-# Ends a step: lets it run STEP_SECONDS of mix from Done while the demo runs,
-# takes its picture (unless given) and records it.
+# Ends a step: lets it run STEP_SECONDS of mix from where its effect was
+# heard while the demo runs, takes its picture (unless given) and records it.
 record() {
   local number="$1" name="$2" action="$3" done="$4" heard="$5" seen="${6:-}"
   if [ -n "$demo" ]; then # once the demo has ended, its mix grows no more
-    "$listen" until "$mix" "$(awk -v d="$done" -v s="$STEP_SECONDS" -v r="$RATE" \
-      'BEGIN { printf "%d", d + s * r }')" || true
+    "$listen" until "$mix" "$(awk -v h="$heard" -v s="$STEP_SECONDS" -v r="$RATE" \
+      'BEGIN { printf "%d", h + s * r }')" || true
   fi
   [ -n "$seen" ] || seen="$(shoot)"
   convert "$work/shot.ppm" "$out/$number-$name.png"
@@ -178,18 +180,19 @@ record 04 key2-plane "key 2: plane on" "$done" "$(press_until 2 plane:centred)"
 done="$(frames)"
 record 05 key3-explosion "key 3: explosion on" "$done" "$(press_until 3 explosion:right)"
 
-# Five frames of an arrow: the listener steps 0.5. The footsteps fall silent
+# Five frames of an arrow: the listener steps 0.5 (ten messages, so ten frames
+# or more before the last step is heard). The footsteps fall silent
 # for good, and the sound listener goes to (x, 0, 0): the sounds that play
 # shift to the right.
 done="$(frames)"
 for _ in 1 2 3 4 5; do tap Left; done
-heard="$("$listen" wait "$mix" "$done" 3 footsteps:off plane:right)" ||
+heard="$("$listen" wait "$mix" "$done" 8 footsteps:off plane:right)" ||
   miss "after the left arrow, the footsteps still play or the plane is not on the right"
 record 06 left-arrow "left arrow x5" "$done" $((heard - RATE / 2))
 # Up: only z reaches the sound, the listener goes to (0, 0, z), back in the middle.
 done="$(frames)"
 for _ in 1 2 3 4 5; do tap Up; done
-heard="$("$listen" wait "$mix" "$done" 3 plane:centred)" ||
+heard="$("$listen" wait "$mix" "$done" 8 plane:centred)" ||
   miss "after the up arrow, the plane is not back in the middle"
 record 07 up-arrow "up arrow x5" "$done" $((heard - RATE / 2))
 
