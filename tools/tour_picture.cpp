@@ -1,7 +1,7 @@
 // Measures a screenshot of the demo's window (a binary PPM on standard input
 // or in the named file) and says in one line what it shows: where the
-// listener's box and the source spheres are (pixels from the top left), and
-// how much of the window the floor covers.
+// listener's box and the source spheres are (pixels from the top left), how
+// large the box's dark faces are, and how much of the window the floor covers.
 //
 // The scene is lit from straight above: the faces that look away from the
 // light have only the ambient term, one flat dark grey, while the floor's top
@@ -147,7 +147,10 @@ std::string Describe(const TPicture &P) {
     return "(" + std::to_string(int(Patch.SumX / double(Patch.Size))) + ", " +
            std::to_string(int(Patch.SumY / double(Patch.Size))) + ")";
   };
-  std::string Text = Box != nullptr ? "box at " + Place(*Box) : "no box";
+  // The box's dark faces grow as the view comes nearer.
+  std::string Text = Box != nullptr
+                         ? "box at " + Place(*Box) + ", " + std::to_string(Box->Size) + " px"
+                         : "no box";
   Text += Spheres.empty() ? "; no sphere" : "; spheres at";
   for (const TPatch *Sphere : Spheres)
     Text += " " + Place(*Sphere);
