@@ -8,7 +8,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libopenal1 libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils x11-apps xdotool xfonts-base imagemagick sox
+  xvfb xauth x11-utils x11-apps xdotool xfonts-base imagemagick fonts-dejavu-core sox
   devscripts
 )
 

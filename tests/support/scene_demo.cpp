@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "example_run.h"
 #include "gl_matrix.h"
 #include "sound_openal_env.h"
 #include "sound_wav.h"
@@ -129,21 +130,7 @@ TSceneDemo::~TSceneDemo() {
 }
 
 gltest::TFrame Screenshot(TXProbe &Probe, Window Win) {
-  gltest::TFrame Frame;
-  XImage *Image = XGetImage(Probe.Dpy(), Win, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
-  if (Image == nullptr) return Frame;
-  Frame.Width = WIDTH;
-  Frame.Height = HEIGHT;
-  Frame.Rgb.reserve(std::size_t(WIDTH) * HEIGHT * 3);
-  for (int Y = 0; Y < HEIGHT; ++Y)
-    for (int X = 0; X < WIDTH; ++X) {
-      const unsigned long P = XGetPixel(Image, X, Y);
-      Frame.Rgb.push_back(std::uint8_t((P & Image->red_mask) >> 16));
-      Frame.Rgb.push_back(std::uint8_t((P & Image->green_mask) >> 8));
-      Frame.Rgb.push_back(std::uint8_t(P & Image->blue_mask));
-    }
-  XDestroyImage(Image);
-  return Frame;
+  return WindowPicture(Probe, Win);
 }
 
 TPixel Project(double X, double Y, double Z) {

@@ -1,0 +1,25 @@
+// Rectangles of the library's 2D overlay, in its own units or in window
+// pixels from the top left (for the examples that place things beside child
+// windows or under the pointer). The overlay (OpenGL_I2D) spans -2..2 across
+// the window and as much upwards as the window's aspect gives: four units per
+// window width.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "velmar.h"
+
+// A rectangle in overlay units: left, bottom, right, top.
+inline void OverlayRect(float L, float B, float R, float T) {
+  glBegin(GL_QUADS);
+  glVertex2f(L, B);
+  glVertex2f(R, B);
+  glVertex2f(R, T);
+  glVertex2f(L, T);
+  glEnd();
+}
+
+inline void PixelRect(int X, int Y, int W, int H) {
+  const float Unit = 4.0f / float(velmar::Width), Top = 2.0f * velmar::Height / velmar::Width;
+  OverlayRect(-2 + X * Unit, Top - (Y + H) * Unit, -2 + (X + W) * Unit, Top - Y * Unit);
+}
