@@ -91,7 +91,7 @@ TProcessResult WaitProcess(TProcess &Process, std::chrono::milliseconds Limit) {
   }
   for (pollfd &fd : fds)
     if (fd.fd >= 0) ::close(fd.fd);
-  // Both pipes closed: the program has ended, or is about to.
+  // Its output has ended (or the time is up): collect it, killing it when late.
   TProcessResult result = ReapProcess(Process.Pid, deadline);
   result.Stdout = std::move(output[0]);
   result.Stderr = std::move(output[1]);
