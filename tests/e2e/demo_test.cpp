@@ -4,10 +4,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <ostream>
+#include <string_view>
 #include <thread>
 
 #include "process.h"
@@ -60,7 +63,7 @@ struct TExtraServer {
   ~TExtraServer() {
     if (Pid > 0) {
       ::kill(Pid, SIGTERM);
-      ::waitpid(Pid, nullptr, 0);
+      ReapProcess(Pid, std::chrono::steady_clock::now() + std::chrono::seconds(5));
     }
   }
 };
@@ -72,50 +75,72 @@ protected:
   void SetUp() override {
     dir = sound_test::MakeTempDir("demo");
     ASSERT_EQ(RunProcess(BuiltProgram("tools/make_sounds"), {dir}).ExitStatus, 0);
-    sound_test::UseWaveBackend(dir);
+    mix = sound_test::UseWaveBackend(dir);
   }
   TProcess StartDemo() {
     return StartProcess(DemoProgram(), {}, {{"ALSOFT_CONF", dir + "/alsoft.conf"}}, dir);
   }
-  std::string dir;
+  // Waits until the footsteps sound in the mix: the demo starts them last,
+  // just before its frame loop.
+  bool WaitForFootsteps(std::chrono::milliseconds Limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + Limit;
+    do {
+      const sound_test::TBytes bytes = sound_test::ReadBytes(mix);
+      const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+      const std::size_t data = text.find("data");
+      for (std::size_t at = data + 8; data != text.npos && at + 2 <= bytes.size(); at += 2)
+        if (std::abs(std::int16_t(bytes[at] | bytes[at + 1] << 8)) > 300) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  std::string dir, mix;
   TXProbe probe;
 };
 
+// The two answers to the start question, each with the way the window then ends.
+struct TAnswerCase {
+  const char *Name;
+  const char *Key;  // typed on the question
+  bool FullScreen;  // the window the answer gives: the screen, else 800 x 600
+  bool CloseButton; // ended by the frame's close button, else by Escape
+};
+void PrintTo(const TAnswerCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
+
+class DemoAnswer : public Demo, public testing::WithParamInterface<TAnswerCase> {};
+
 } // namespace
 
-TEST_F(Demo, AnsweringNoGivesTheWindowAndEscapeEndsWithStatusZero) {
+TEST_P(DemoAnswer, GivesItsWindowAndEndsWithStatusZero) {
+  const TAnswerCase &c = GetParam();
   ASSERT_TRUE(probe.Ok());
   TProcess demo = StartDemo();
   const Window question = probe.WaitForWindow("Video!");
   ASSERT_TRUE(question != 0 && probe.WaitForFocus(question));
-  probe.Tap("n");
+  probe.Tap(c.Key);
   const Window window = probe.WaitForWindow(TITLE);
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(probe.Placement(window), (TPlacement{0, 0, 800, 600}));
-  ASSERT_TRUE(probe.WaitForFocus(window));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  probe.Tap("Escape");
+  const TPlacement screen{0, 0, DisplayWidth(probe.Dpy(), 0), DisplayHeight(probe.Dpy(), 0)};
+  EXPECT_EQ(probe.Placement(window), c.FullScreen ? screen : (TPlacement{0, 0, 800, 600}));
+  ASSERT_TRUE(WaitForFootsteps()) << "the demo never reached its frame loop";
+  if (c.CloseButton) {
+    probe.Close(window);
+  } else {
+    ASSERT_TRUE(probe.WaitForFocus(window));
+    probe.Tap("Escape");
+  }
   const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
   EXPECT_EQ(result.ExitStatus, 0);
   EXPECT_EQ(result.Stderr, "");
 }
 
-TEST_F(Demo, AnsweringYesGivesFullScreenAndTheCloseButtonEndsWithStatusZero) {
-  ASSERT_TRUE(probe.Ok());
-  TProcess demo = StartDemo();
-  const Window question = probe.WaitForWindow("Video!");
-  ASSERT_TRUE(question != 0 && probe.WaitForFocus(question));
-  probe.Tap("Return"); // the default button is Sì
-  const Window window = probe.WaitForWindow(TITLE);
-  ASSERT_NE(window, 0u);
-  EXPECT_EQ(probe.Placement(window),
-            (TPlacement{0, 0, DisplayWidth(probe.Dpy(), 0), DisplayHeight(probe.Dpy(), 0)}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  probe.Close(window);
-  const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
-  EXPECT_EQ(result.ExitStatus, 0);
-  EXPECT_EQ(result.Stderr, "");
-}
+INSTANTIATE_TEST_SUITE_P(Answers, DemoAnswer,
+                         testing::Values(TAnswerCase{"NoThenEscape", "n", false, false},
+                                         // Return takes the default button, Sì.
+                                         TAnswerCase{"YesThenCloseButton", "Return", true, true}),
+                         testing::PrintToStringParamName());
 
 TEST_F(Demo, WithoutDisplayTheMessagesGoToStandardErrorAndTheStatusIsZero) {
   const TProcessResult result =

@@ -3,8 +3,10 @@
 // and what a missing sound file changes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "scene_demo.h"
@@ -38,6 +40,16 @@ std::uint32_t Le32(const std::vector<char> &B, std::size_t At) {
          std::uint32_t(std::uint8_t(B[At + 3])) << 24;
 }
 
+double HighRight(const TMixPart &P) {
+  return HighRms(P.Right);
+}
+double BeepLeft(const TMixPart &P) {
+  return Tone(P.Left, BEEP_HZ);
+}
+
+constexpr std::size_t BLOCK = std::size_t(MIX_RATE / 100); // 10 ms of mix
+constexpr std::size_t NOWHERE = std::size_t(-1);
+
 class SceneSound : public ::testing::Test {
 protected:
   testsupport::TXProbe Probe;
@@ -46,6 +58,48 @@ protected:
   TMixPart Listen(double Seconds, double Settle = 0.3) {
     const std::size_t First = Demo.MixFor(Settle);
     const std::size_t Last = Demo.MixFor(Seconds);
+    return Demo.ReadMix(First, Last);
+  }
+  // Taps Keysym; the frame the mix had reached before, which anything the
+  // key starts or stops comes after.
+  std::size_t Tap(const char *Keysym) {
+    const std::size_t Before = Demo.MixedFrames();
+    Demo.Tap(Probe, Keysym);
+    return Before;
+  }
+  // The first frame from From on that begins Blocks consecutive 10 ms blocks
+  // for each of which Holds is true; NOWHERE when none begins within ten
+  // seconds of mix. However late the demo takes a key in, what the key did
+  // is found in the mix where it happened.
+  std::size_t FirstRun(std::size_t From, const std::function<bool(const TMixPart &)> &Holds,
+                       std::size_t Blocks = 1) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::size_t Run = From, Next = From; // the run found so far, the block to look at
+    while (Run < From + std::size_t(10 * MIX_RATE) && std::chrono::steady_clock::now() < Deadline) {
+      const TMixPart Part = Demo.ReadMix(Next, Demo.MixFor(0.1));
+      for (std::size_t I = 0; I + BLOCK <= Part.Left.size(); I += BLOCK, Next += BLOCK) {
+        TMixPart Block;
+        Block.Left.assign(Part.Left.begin() + std::ptrdiff_t(I),
+                          Part.Left.begin() + std::ptrdiff_t(I + BLOCK));
+        Block.Right.assign(Part.Right.begin() + std::ptrdiff_t(I),
+                           Part.Right.begin() + std::ptrdiff_t(I + BLOCK));
+        if (!Holds(Block))
+          Run = Next + BLOCK;
+        else if (Next + BLOCK - Run >= Blocks * BLOCK)
+          return Run;
+      }
+    }
+    return NOWHERE;
+  }
+  // The first frame from From on where Level rises above Threshold.
+  std::size_t Onset(std::size_t From, double (*Level)(const TMixPart &), double Threshold) {
+    return FirstRun(From, [&](const TMixPart &B) { return Level(B) > Threshold; });
+  }
+  // The mix over Seconds from frame First, once it has been written.
+  TMixPart Heard(std::size_t First, double Seconds) {
+    const std::size_t Last = First + std::size_t(Seconds * MIX_RATE);
+    const std::size_t Now = Demo.MixedFrames();
+    if (Now < Last) Demo.MixFor(double(Last - Now) / MIX_RATE);
     return Demo.ReadMix(First, Last);
   }
 };
@@ -65,21 +119,30 @@ TEST_F(SceneSound, FootstepsAtStartThenTheKeysSwitchTheLeftAndRightSources) {
   EXPECT_LE(Onsets(Start.Left, 0.02), 5);
   EXPECT_LT(Tone(Start.Left, BEEP_HZ), 0.002);
 
-  // '1' for one frame: the left source's beep, louder on the left.
-  Demo.Tap(Probe, "1");
-  const TMixPart Beep = Listen(1.0);
+  // '1' for one frame: the left source's beep, louder on the left. Heard
+  // over a second from where it starts: the footsteps are the same in both
+  // ears, so the first sound on one side is the beep.
+  const std::size_t BeepStart = Onset(Tap("1"), SideRms, 0.01);
+  ASSERT_NE(BeepStart, NOWHERE) << "nothing came on one side after '1'";
+  const TMixPart Beep = Heard(BeepStart, 1.0);
   Report("after 1", Beep);
   EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 0.02);
   EXPECT_GT(Tone(Beep.Left, BEEP_HZ), 2 * Tone(Beep.Right, BEEP_HZ));
 
-  // '1' again switches the beep off (a slow frame may come late: a longer
-  // settling time), then '3' starts the explosion on the right.
-  Demo.Tap(Probe, "1");
-  const TMixPart Off = Listen(0.5, 0.4);
+  // '1' again switches the beep off: half a second without it, which its own
+  // pauses (a quarter second) never give, then '3' starts the explosion on
+  // the right.
+  const std::size_t BeepEnd = FirstRun(
+      Tap("1"), [](const TMixPart &B) { return BeepLeft(B) < 0.02; }, 50);
+  ASSERT_NE(BeepEnd, NOWHERE) << "the beep went on after '1' again";
+  // Measured from the block after the first quiet one, which may hold the
+  // beep's last milliseconds.
+  const TMixPart Off = Heard(BeepEnd + BLOCK, 0.5);
   Report("after 1 again", Off);
   EXPECT_LT(Tone(Off.Left, BEEP_HZ), 0.002);
-  Demo.Tap(Probe, "3");
-  const TMixPart Blast = Listen(0.8, 0.1);
+  const std::size_t Bang = Onset(Tap("3"), SideRms, 0.005);
+  ASSERT_NE(Bang, NOWHERE) << "nothing came on one side after '3'";
+  const TMixPart Blast = Heard(Bang, 0.8);
   Report("after 3", Blast);
   EXPECT_LT(SideRms(Off), 1e-3);
   EXPECT_GT(SideRms(Blast), 0.005);
@@ -105,9 +168,15 @@ TEST_F(SceneSound, WithoutTheFootstepsFileTheOtherThreeStillPlay) {
   ASSERT_GE(Quiet.Left.size(), std::size_t(0.9 * MIX_RATE));
   EXPECT_LT(Rms(Quiet.Left) + Rms(Quiet.Right), 1e-3);
 
-  for (const char *Key : {"1", "2", "3"})
+  // The demo takes the keys in order: from the explosion's onset on, all
+  // three play. Only the explosion is noise, which the beep and the drone
+  // hardly add to.
+  const std::size_t Tapped = Tap("1");
+  for (const char *Key : {"2", "3"})
     Demo.Tap(Probe, Key);
-  const TMixPart All = Listen(0.6, 0.1);
+  const std::size_t Bang = Onset(Tapped, HighRight, 0.01);
+  ASSERT_NE(Bang, NOWHERE) << "no noise came after '3'";
+  const TMixPart All = Heard(Bang, 0.6);
   Report("1, 2 and 3", All);
   EXPECT_GT(Tone(All.Left, BEEP_HZ), 0.02);
   EXPECT_GT(Tone(All.Left, DRONE_HZ) + Tone(All.Right, DRONE_HZ), 0.01);

@@ -6,14 +6,12 @@
 #include <functional>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "process.h"
 
 namespace msgbox_test {
 
@@ -60,22 +58,6 @@ bool ReadUntilMarkers(int Fd, std::string &Out, const std::string &Marker, std::
     Out.append(buffer, static_cast<std::size_t>(got));
   }
   return true;
-}
-
-// Waits for the child; kills it when the deadline passes.
-int Reap(pid_t Pid, TClock::time_point Deadline) {
-  int status = 0;
-  while (true) {
-    const pid_t done = ::waitpid(Pid, &status, WNOHANG);
-    if (done == Pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0) return -1;
-    if (MillisecondsLeft(Deadline) == 0) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 // In a child: shows Count boxes, writing each answer as one byte to Fd.
@@ -126,7 +108,7 @@ TChildResult FinishBox(TBoxChild &Child, double Seconds) {
   if (Child.Pid < 0) return result;
   const auto deadline = DeadlineIn(Seconds);
   CollectAnswers(Child.AnswerPipe, result, deadline);
-  result.ExitCode = Reap(Child.Pid, deadline);
+  result.ExitCode = testsupport::ReapProcess(Child.Pid, deadline).ExitStatus;
   Child = {};
   return result;
 }
@@ -152,7 +134,7 @@ TChildResult RunWithoutDisplay(const std::string &Text, const std::string &Capti
   ReadUntilEnd(errors[0], result.Output, deadline);
   ::close(errors[0]);
   CollectAnswers(answers[0], result, deadline);
-  result.ExitCode = Reap(pid, deadline);
+  result.ExitCode = testsupport::ReapProcess(pid, deadline).ExitStatus;
   return result;
 }
 
@@ -179,7 +161,7 @@ TChildResult RunOnTerminal(const std::string &Text, const std::string &Caption, 
   }
   if (ok) ReadUntilEnd(master, result.Output, deadline);
   CollectAnswers(answers[0], result, deadline);
-  result.ExitCode = pid > 0 ? Reap(pid, deadline) : -1;
+  result.ExitCode = testsupport::ReapProcess(pid, deadline).ExitStatus;
   ::close(master);
   return result;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace testsupport {
 
@@ -45,27 +46,42 @@ TProcess StartProcess(const std::string &Program, const std::vector<std::string>
   return {pid, out[0], err[0]};
 }
 
-TProcessResult WaitProcess(TProcess &Process, std::chrono::milliseconds Limit) {
+TProcessResult ReapProcess(int Pid, std::chrono::steady_clock::time_point Deadline) {
   TProcessResult result;
+  if (Pid <= 0) return result; // never started: waitpid would take any child
+  int status = 0;
+  while (true) {
+    const pid_t done = ::waitpid(Pid, &status, WNOHANG);
+    if (done == Pid) break;
+    if (done < 0) return result;
+    if (std::chrono::steady_clock::now() >= Deadline) {
+      result.TimedOut = true;
+      ::kill(Pid, SIGKILL);
+      ::waitpid(Pid, &status, 0);
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TProcessResult WaitProcess(TProcess &Process, std::chrono::milliseconds Limit) {
+  std::string output[2];
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   pollfd fds[2] = {{Process.StdoutFd, POLLIN, 0}, {Process.StderrFd, POLLIN, 0}};
-  std::string *sinks[2] = {&result.Stdout, &result.Stderr};
   int open = 2;
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.TimedOut = true;
-      ::kill(Process.Pid, SIGKILL);
-      break;
-    }
+    if (left.count() <= 0) break;
     if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
       char buffer[4096];
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        output[i].append(buffer, static_cast<std::size_t>(n));
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -75,9 +91,10 @@ TProcessResult WaitProcess(TProcess &Process, std::chrono::milliseconds Limit) {
   }
   for (pollfd &fd : fds)
     if (fd.fd >= 0) ::close(fd.fd);
-  int status = 0;
-  ::waitpid(Process.Pid, &status, 0);
-  result.ExitStatus = WIFEXITED(status) && !result.TimedOut ? WEXITSTATUS(status) : -1;
+  // Its output has ended (or the time is up): collect it, killing it when late.
+  TProcessResult result = ReapProcess(Process.Pid, deadline);
+  result.Stdout = std::move(output[0]);
+  result.Stderr = std::move(output[1]);
   Process = {};
   return result;
 }

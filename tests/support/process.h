@@ -26,6 +26,9 @@ TProcess StartProcess(const std::string &Program, const std::vector<std::string>
                       const std::string &Directory = "");
 // Waits up to Limit for it to end (then kills it), collecting its output.
 TProcessResult WaitProcess(TProcess &Process, std::chrono::milliseconds Limit);
+// Waits until Deadline for the child Pid to end, then kills it; collects it
+// either way. Fills in ExitStatus and TimedOut.
+TProcessResult ReapProcess(int Pid, std::chrono::steady_clock::time_point Deadline);
 TProcessResult RunProcess(const std::string &Program, const std::vector<std::string> &Args,
                           const std::map<std::string, std::string> &Environment = {},
                           std::chrono::milliseconds Limit = std::chrono::seconds(30),

@@ -111,9 +111,7 @@ void TSceneDemo::Tap(TXProbe &Probe, const char *Keysym) {
   const KeyCode Code = XKeysymToKeycode(Dpy, XStringToKeysym(Keysym));
   XTestFakeKeyEvent(Dpy, Code, True, CurrentTime);
   XTestFakeKeyEvent(Dpy, Code, False, CurrentTime);
-  XSync(Dpy, False);
-  // The server has made both events; give it a moment to write them out.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Probe.SyncDelivered(); // both events wait in the demo's connection
   ::kill(Process.Pid, SIGCONT);
 }
 

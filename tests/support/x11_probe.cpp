@@ -155,6 +155,11 @@ void TXProbe::Sync() {
   XSync(Dpy_, False);
 }
 
+void TXProbe::SyncDelivered() {
+  XSync(Dpy_, False);
+  XSync(Dpy_, False);
+}
+
 void TXProbe::Close(Window Win) {
   XEvent event{};
   event.xclient.type = ClientMessage;

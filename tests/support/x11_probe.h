@@ -47,6 +47,11 @@ public:
   void MoveTo(int X, int Y);
   void Button(int Button, bool Press);
   void Sync();
+  // Returns once the server has handled every request sent so far and has
+  // written the events they caused to each client's connection: the server
+  // flushes all output before it reads a client's next request, so the second
+  // of two round trips comes after the flush that carried those events.
+  void SyncDelivered();
   // Asks the window to close, as the close button of a frame does.
   void Close(Window Win);
 

@@ -3,12 +3,13 @@
 // (text decoding and wrapping, key bindings, layout).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "msgbox_driver.h"
+#include "process.h"
 #include "platform/platform.h"
 #include "platform/message_box_layout.h"
 
@@ -30,6 +31,11 @@ struct TStderrCase {
   std::string Expected;
   int Answer;
 };
+// A case prints as its name, so the test names that list it stay the same
+// from build to build.
+void PrintTo(const TStderrCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxStderr : public testing::TestWithParam<TStderrCase> {};
 
@@ -50,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Video!: " + QUESTION + "\n", IDNO},
                     TStderrCase{"EuroSign", "costo \x80", "Avviso", MB_OK | MB_ICONWARNING,
                                 "Avviso: costo \xE2\x82\xAC\n", IDOK}),
-    [](const testing::TestParamInfo<TStderrCase> &I) { return std::string(I.param.Name); });
+    testing::PrintToStringParamName());
 
 TEST(MessageBoxStderr, MissingCaptionReadsError) {
   // A null caption: the box runs in a forked child with no display, its
@@ -61,11 +67,11 @@ TEST(MessageBoxStderr, MissingCaptionReadsError) {
     ::unsetenv("DISPLAY");
     ::_exit(MessageBox(0, "testo", nullptr, MB_OK));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  const testsupport::TProcessResult result =
+      testsupport::ReapProcess(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
   const std::string err = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), IDOK);
+  ASSERT_FALSE(result.TimedOut);
+  EXPECT_EQ(result.ExitStatus, IDOK);
   EXPECT_EQ(err, "Error: testo\n");
 }
 
@@ -76,6 +82,9 @@ struct TTerminalCase {
   std::string Typed;
   int Answer;
 };
+void PrintTo(const TTerminalCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxTerminal : public testing::TestWithParam<TTerminalCase> {};
 
@@ -97,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TTerminalCase{"Empty", "\n", IDNO}, TTerminalCase{"Other", "x\n", IDNO},
                     TTerminalCase{"Blank", " s\n", IDNO},
                     TTerminalCase{"EndOfInput", "\x04", IDNO}),
-    [](const testing::TestParamInfo<TTerminalCase> &I) { return std::string(I.param.Name); });
+    testing::PrintToStringParamName());
 
 TEST(MessageBoxTerminalLine, LongAnswerLeavesNothingForTheNextQuestion) {
   // A line longer than the box reads at once: its tail must not answer the
@@ -139,6 +148,9 @@ struct TWrapCase {
   std::size_t MaxLines;
   std::vector<std::u16string> Lines;
 };
+void PrintTo(const TWrapCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxWrap : public testing::TestWithParam<TWrapCase> {};
 
@@ -170,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {u"Settare lo schermo intero?"}},
                     TWrapCase{"CutWithDots", u"uno\ndue\ntre", 10, 2, {u"uno", u"due..."}},
                     TWrapCase{"CutNarrow", u"abcdef\nx", 6, 1, {u"abc..."}}),
-    [](const testing::TestParamInfo<TWrapCase> &I) { return std::string(I.param.Name); });
+    testing::PrintToStringParamName());
 
 TEST(MessageBoxWrap, HugeTextGivesBoundedLines) {
   // Ten million characters with no break: the box shows what fits and says
@@ -198,6 +210,9 @@ struct TKeyCase {
   int FocusBefore;
   int Answer, FocusAfter;
 };
+void PrintTo(const TKeyCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxKeys : public testing::TestWithParam<TKeyCase> {};
 
@@ -208,29 +223,29 @@ TEST_P(MessageBoxKeys, AnswersOrMovesFocus) {
   EXPECT_EQ(focus, c.FocusAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bindings, MessageBoxKeys,
-    testing::Values(TKeyCase{"EnterOnYes", VK_RETURN, false, true, 0, IDYES, 0},
-                    TKeyCase{"EnterOnNo", VK_RETURN, false, true, 1, IDNO, 1},
-                    TKeyCase{"Down", VK_DOWN, false, true, 0, 0, 1},
-                    TKeyCase{"SpaceOnNo", VK_SPACE, false, true, 1, IDNO, 1},
-                    TKeyCase{"S", 'S', false, true, 1, IDYES, 1},
-                    TKeyCase{"Y", 'Y', false, true, 1, IDYES, 1},
-                    TKeyCase{"N", 'N', false, true, 0, IDNO, 0},
-                    TKeyCase{"Escape", VK_ESCAPE, false, true, 0, IDNO, 0},
-                    TKeyCase{"Tab", VK_TAB, false, true, 0, 0, 1},
-                    TKeyCase{"TabWraps", VK_TAB, false, true, 1, 0, 0},
-                    TKeyCase{"ShiftTab", VK_TAB, true, true, 0, 0, 1},
-                    TKeyCase{"Up", VK_UP, false, true, 1, 0, 0},
-                    TKeyCase{"Right", VK_RIGHT, false, true, 0, 0, 1},
-                    TKeyCase{"Left", VK_LEFT, false, true, 1, 0, 0},
-                    TKeyCase{"OtherKey", 'X', false, true, 0, 0, 0},
-                    TKeyCase{"OkEnter", VK_RETURN, false, false, 0, IDOK, 0},
-                    TKeyCase{"OkEscape", VK_ESCAPE, false, false, 0, IDOK, 0},
-                    TKeyCase{"OkSpace", VK_SPACE, false, false, 0, IDOK, 0},
-                    TKeyCase{"OkIgnoresN", 'N', false, false, 0, 0, 0},
-                    TKeyCase{"OkTabStays", VK_TAB, false, false, 0, 0, 0}),
-    [](const testing::TestParamInfo<TKeyCase> &I) { return std::string(I.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Bindings, MessageBoxKeys,
+                         testing::Values(TKeyCase{"EnterOnYes", VK_RETURN, false, true, 0, IDYES,
+                                                  0},
+                                         TKeyCase{"EnterOnNo", VK_RETURN, false, true, 1, IDNO, 1},
+                                         TKeyCase{"Down", VK_DOWN, false, true, 0, 0, 1},
+                                         TKeyCase{"SpaceOnNo", VK_SPACE, false, true, 1, IDNO, 1},
+                                         TKeyCase{"S", 'S', false, true, 1, IDYES, 1},
+                                         TKeyCase{"Y", 'Y', false, true, 1, IDYES, 1},
+                                         TKeyCase{"N", 'N', false, true, 0, IDNO, 0},
+                                         TKeyCase{"Escape", VK_ESCAPE, false, true, 0, IDNO, 0},
+                                         TKeyCase{"Tab", VK_TAB, false, true, 0, 0, 1},
+                                         TKeyCase{"TabWraps", VK_TAB, false, true, 1, 0, 0},
+                                         TKeyCase{"ShiftTab", VK_TAB, true, true, 0, 0, 1},
+                                         TKeyCase{"Up", VK_UP, false, true, 1, 0, 0},
+                                         TKeyCase{"Right", VK_RIGHT, false, true, 0, 0, 1},
+                                         TKeyCase{"Left", VK_LEFT, false, true, 1, 0, 0},
+                                         TKeyCase{"OtherKey", 'X', false, true, 0, 0, 0},
+                                         TKeyCase{"OkEnter", VK_RETURN, false, false, 0, IDOK, 0},
+                                         TKeyCase{"OkEscape", VK_ESCAPE, false, false, 0, IDOK, 0},
+                                         TKeyCase{"OkSpace", VK_SPACE, false, false, 0, IDOK, 0},
+                                         TKeyCase{"OkIgnoresN", 'N', false, false, 0, 0, 0},
+                                         TKeyCase{"OkTabStays", VK_TAB, false, false, 0, 0, 0}),
+                         testing::PrintToStringParamName());
 
 TEST(MessageBoxKinds, TypeSelectsButtonsIconAndCloseAnswer) {
   EXPECT_TRUE(IsQuestion(MB_YESNO | MB_ICONQUESTION));

@@ -28,14 +28,18 @@ protected:
     velmar::BmpType = testsupport::WriteButtonPictures("x11");
     ASSERT_TRUE(velmar::CreateOGLWindow(TITLE, 800, 600, 32, false));
     ASSERT_NE(Probe.WaitForWindow(TITLE), 0u);
-    // Created at (103, 119): the fixed (3, 19) move puts it at (100, 100).
-    Button = testsupport::MakeImageButton(velmar::HWindow, 103, 119, ID);
-    ASSERT_NE(Button, 0u);
     platform::TRect client;
     ASSERT_TRUE(platform::GetWindowRect(velmar::HWindow, client));
     OriginX = client.Left + 100;
     OriginY = client.Top + 100;
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    // The pointer on the parent, away from where the button comes, so that
+    // the button starts in its normal state whatever the last test left.
+    MoveTo(300, 300);
+    // Created at (103, 119): the fixed (3, 19) move puts it at (100, 100).
+    Button = testsupport::MakeImageButton(velmar::HWindow, 103, 119, ID);
+    ASSERT_NE(Button, 0u);
+    // Input is sent once the button is on screen with its normal picture.
+    ASSERT_TRUE(ShowsColour(testsupport::BUTTON_NORMAL)) << std::hex << ScreenColour(20, 20);
   }
 
   // Dispatches messages until Done, noting what reaches the parent.
@@ -51,6 +55,7 @@ protected:
         } else {
           if (msg.Window == velmar::HWindow && msg.Message == platform::WM_LBUTTONDOWN)
             ++ParentPresses;
+          if (msg.Message == platform::WM_LBUTTONUP) ++Releases;
           platform::DispatchMessage(msg);
         }
       }
@@ -97,6 +102,7 @@ protected:
   int OriginX = 0, OriginY = 0;
   std::vector<platform::TWParam> Commands;
   int ParentPresses = 0;
+  int Releases = 0; // of the left button, to any window
 };
 
 TEST_F(ImageButtonX11, ClickShowsEachPictureAndNotifiesTheParent) {
@@ -128,7 +134,9 @@ TEST_F(ImageButtonX11, PressThenLeaveAndReleaseElsewhereDoesNotNotify) {
   MoveTo(300, 300); // captured: the move outside reaches the button
   EXPECT_TRUE(Pump([&] { return State() == 1; }));
   Press(false);
-  Pump([] { return false; }, std::chrono::milliseconds(300));
+  // Once the release has been handled, a notification it posted would be
+  // waiting: the pass that hands out the release takes that too.
+  EXPECT_TRUE(Pump([&] { return Releases == 1; }));
   EXPECT_TRUE(Commands.empty());
   EXPECT_EQ(platform::GetCapture(), 0u);
 }

@@ -59,6 +59,11 @@ struct TKeysCase {
   std::vector<TKey> Keys;
   int Answer;
 };
+// A case prints as its name, so the test names that list it stay the same
+// from build to build.
+void PrintTo(const TKeysCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxKeysX11 : public MessageBoxX11, public testing::WithParamInterface<TKeysCase> {};
 
@@ -93,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TKeysCase{"OkEnter", TELL, {{XK_Return, false}}, IDOK},
                     TKeysCase{"OkEscape", TELL, {{XK_Escape, false}}, IDOK},
                     TKeysCase{"OkSpace", MB_OK, {{XK_space, false}}, IDOK}),
-    [](const testing::TestParamInfo<TKeysCase> &I) { return std::string(I.param.Name); });
+    testing::PrintToStringParamName());
 
 // ---- Mouse ----------------------------------------------------------------------------------
 
@@ -104,6 +109,9 @@ struct TClickCase {
   std::string Label;  // the button's name, Windows-1252
   int Answer;
 };
+void PrintTo(const TClickCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxClickX11 : public MessageBoxX11, public testing::WithParamInterface<TClickCase> {};
 
@@ -124,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MessageBoxClickX11,
                          testing::Values(TClickCase{"Yes", ASK, 0, "S\xEC", IDYES},
                                          TClickCase{"No", ASK, 1, "No", IDNO},
                                          TClickCase{"Ok", TELL, 0, "OK", IDOK}),
-                         [](const testing::TestParamInfo<TClickCase> &I) {
-                           return std::string(I.param.Name);
-                         });
+                         testing::PrintToStringParamName());
 
 TEST_F(MessageBoxX11, ReleaseOutsideTheButtonDoesNotAnswer) {
   const Window box = Show(QUESTION, "Video!", ASK);
@@ -187,6 +193,9 @@ struct TTitleCase {
   std::string Caption; // Windows-1252
   std::string Utf8, Latin1;
 };
+void PrintTo(const TTitleCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxTitleX11 : public MessageBoxX11, public testing::WithParamInterface<TTitleCase> {};
 
@@ -205,13 +214,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TTitleCase{"Plain", "Error", "Error", "Error"},
                     TTitleCase{"Accent", "Perch\xE9 no", "Perch\xC3\xA9 no", "Perch\xE9 no"},
                     TTitleCase{"Euro", "Costo \x80", "Costo \xE2\x82\xAC", "Costo ?"}),
-    [](const testing::TestParamInfo<TTitleCase> &I) { return std::string(I.param.Name); });
+    testing::PrintToStringParamName());
 
 struct TCloseCase {
   const char *Name;
   std::uint32_t Type;
   int Answer;
 };
+void PrintTo(const TCloseCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxCloseX11 : public MessageBoxX11, public testing::WithParamInterface<TCloseCase> {};
 
@@ -230,9 +242,7 @@ TEST_P(MessageBoxCloseX11, CloseButtonAnswers) {
 INSTANTIATE_TEST_SUITE_P(Kinds, MessageBoxCloseX11,
                          testing::Values(TCloseCase{"Question", ASK, IDNO},
                                          TCloseCase{"Ok", TELL, IDOK}),
-                         [](const testing::TestParamInfo<TCloseCase> &I) {
-                           return std::string(I.param.Name);
-                         });
+                         testing::PrintToStringParamName());
 
 TEST_F(MessageBoxX11, TransientForTheOwnersTopLevelWindow) {
   Child = StartChild([] {
@@ -313,6 +323,9 @@ struct TPictureCase {
   unsigned long AnswerKey;
   int Answer;
 };
+void PrintTo(const TPictureCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
 
 class MessageBoxPictureX11 : public MessageBoxX11,
                              public testing::WithParamInterface<TPictureCase> {};
@@ -355,6 +368,6 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxPictureX11,
     testing::Values(TPictureCase{"error", "Error", FAILURE, TELL, u'\u00E8', XK_Return, IDOK},
                     TPictureCase{"question", "Video!", QUESTION, ASK, u'\u00EC', XK_s, IDYES}),
-    [](const testing::TestParamInfo<TPictureCase> &I) { return std::string(I.param.Name); });
+    testing::PrintToStringParamName());
 
 } // namespace

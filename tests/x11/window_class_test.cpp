@@ -3,8 +3,11 @@
 
 #include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "cursor_fixtures.h"
@@ -19,6 +22,33 @@ void WriteFile(const std::string &Path, const cursor_fixtures::TBytes &Bytes) {
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char *>(Bytes.data()),
              static_cast<std::streamsize>(Bytes.size()));
+}
+
+// Runs frame-loop passes until Done holds; false when Limit passes first.
+template <typename F>
+bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  while (true) {
+    SetGLMsg();
+    if (Done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+struct TXFree {
+  void operator()(void *P) const { XFree(P); }
+};
+using TCursorImage = std::unique_ptr<XFixesCursorImage, TXFree>;
+
+// The picture the pointer shows now.
+TCursorImage ShownCursor(Display *Dpy) {
+  return TCursorImage(XFixesGetCursorImage(Dpy));
+}
+
+bool SamePicture(const XFixesCursorImage &A, const XFixesCursorImage &B) {
+  if (A.width != B.width || A.height != B.height) return false;
+  return std::equal(A.pixels, A.pixels + A.width * A.height, B.pixels);
 }
 
 } // namespace
@@ -48,19 +78,15 @@ TEST(WindowClass, CursorAndIconFilesShowOnTheWindow) {
 
   probe.MoveTo(200, 150);
   probe.Sync();
-  XFixesCursorImage *shown = nullptr;
-  for (int i = 0; i < 50; ++i) {
-    SetGLMsg();
-    if (shown != nullptr) XFree(shown);
-    shown = XFixesGetCursorImage(probe.Dpy());
-    if (shown != nullptr && shown->width == 24) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  TCursorImage shown;
+  EXPECT_TRUE(PumpUntil([&] {
+    shown = ShownCursor(probe.Dpy());
+    return shown != nullptr && shown->width == 24;
+  }));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->width, 24);
   EXPECT_EQ(shown->xhot, 3);
   EXPECT_EQ(shown->yhot, 17);
-  XFree(shown);
 
   const std::string property = probe.Property(window, "_NET_WM_ICON", "CARDINAL");
   ASSERT_GE(property.size(), 2 * sizeof(long));
@@ -88,21 +114,13 @@ TEST(WindowClass, DefaultIconAndArrowCursor) {
   // different from the server's default cross.
   probe.MoveTo(700, 700); // outside the window: the root's cursor
   probe.Sync();
-  XFixesCursorImage *root = XFixesGetCursorImage(probe.Dpy());
+  const TCursorImage root = ShownCursor(probe.Dpy());
+  ASSERT_NE(root, nullptr);
   probe.MoveTo(200, 150);
   probe.Sync();
-  XFixesCursorImage *over = nullptr;
-  for (int i = 0; i < 50; ++i) {
-    SetGLMsg();
-    if (over != nullptr) XFree(over);
-    over = XFixesGetCursorImage(probe.Dpy());
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(root != nullptr && over != nullptr);
-  bool same = over->width == root->width && over->height == root->height;
-  for (int i = 0; same && i < over->width * over->height; ++i)
-    same = over->pixels[i] == root->pixels[i];
-  EXPECT_FALSE(same);
-  XFree(root);
-  XFree(over);
+  TCursorImage over;
+  EXPECT_TRUE(PumpUntil([&] {
+    over = ShownCursor(probe.Dpy());
+    return over != nullptr && !SamePicture(*over, *root);
+  })) << "over the window the pointer still shows the root's cursor";
 }

@@ -6,13 +6,13 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "platform/core.h"
+#include "process.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -24,25 +24,19 @@ namespace {
 
 const char *TITLE = "Esempio di audio 3D con OpenAL";
 
-// Runs frame-loop passes (pump one message, swap) until Done or the limit.
+// Runs frame-loop passes (pump one message, swap unless told not to) until
+// Done or the limit.
 template <typename F>
-bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5)) {
+bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5),
+               bool Swap = true) {
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (Done()) return true;
     SetGLMsg();
-    SwapBuffers(DCWindow);
+    if (Swap) SwapBuffers(DCWindow);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return Done();
-}
-
-// Runs a number of frame-loop passes.
-void PumpFrames(int Count) {
-  for (int i = 0; i < Count; ++i) {
-    SetGLMsg();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
 }
 
 // Hands out every message that waits, X events included, so that nothing
@@ -57,24 +51,43 @@ bool PumpUntilQuiet() {
   return false;
 }
 
-// Pumps for a while, counting the messages of one kind that reach the window.
+// Pumps until Done(counts) holds or the limit passes, counting the presses
+// and releases of one key that reach the window.
 struct TCounts {
   int KeyDowns = 0, KeyUps = 0;
 };
-TCounts PumpFor(std::chrono::milliseconds Time, std::uint32_t Key) {
+template <typename F>
+TCounts PumpCounting(std::uint32_t Key, F Done,
+                     std::chrono::milliseconds Limit = std::chrono::seconds(10)) {
   TCounts counts;
-  const auto end = std::chrono::steady_clock::now() + Time;
-  while (std::chrono::steady_clock::now() < end) {
+  const auto end = std::chrono::steady_clock::now() + Limit;
+  while (!Done(counts) && std::chrono::steady_clock::now() < end) {
     TMsg msg;
     if (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
       if (msg.Message == WM_KEYDOWN && msg.WParam == Key) ++counts.KeyDowns;
       if (msg.Message == WM_KEYUP && msg.WParam == Key) ++counts.KeyUps;
       DispatchMessage(msg);
       EXPECT_EQ(SetKey[Key], counts.KeyDowns > counts.KeyUps ? -1 : 0);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return counts;
+}
+
+// Whether Parent has a child of the given size that is on screen.
+bool ViewableChild(TXProbe &Probe, Window Parent, int W, int H) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(Probe.Dpy(), Parent, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    found = XGetWindowAttributes(Probe.Dpy(), children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.width == W && attributes.height == H;
+  }
+  if (children != nullptr) XFree(children);
+  return found;
 }
 
 class GLWindow : public ::testing::Test {
@@ -183,11 +196,19 @@ TEST_F(GLWindow, KeysReachTheTableWithTheirCodesAndStayHeldThroughRepeats) {
   control.auto_repeat_mode = AutoRepeatModeOn;
   XChangeKeyboardControl(probe.Dpy(), KBAutoRepeatMode, &control);
   probe.Key("Left", true);
-  const TCounts held = PumpFor(std::chrono::milliseconds(1500), VK_LEFT);
+  const TCounts held =
+      PumpCounting(VK_LEFT, [](const TCounts &C) { return C.KeyDowns > 3 || C.KeyUps > 0; });
   EXPECT_GT(held.KeyDowns, 3);
   EXPECT_EQ(held.KeyUps, 0);
   probe.Key("Left", false);
-  const TCounts released = PumpFor(std::chrono::milliseconds(300), VK_LEFT);
+  // Until the release has come and everything the server had sent by then
+  // has been handed out: a second release would be among it.
+  const TCounts released = PumpCounting(VK_LEFT, [&](const TCounts &C) {
+    if (C.KeyUps == 0) return false;
+    probe.SyncDelivered();
+    TMsg waiting;
+    return !PeekMessage(waiting, 0, 0, 0, PM_NOREMOVE);
+  });
   EXPECT_EQ(released.KeyUps, 1);
   EXPECT_FALSE(SetGLKey(std::int32_t{VK_LEFT}));
 }
@@ -218,7 +239,9 @@ TEST_F(GLWindow, CloseButtonDestroysTheWindowAndTheLastPassDoesNoHarm) {
 
 TEST_F(GLWindow, BurstOfPointerMotionIsWorkedOffWithinTwoFrames) {
   Open(false);
-  PumpFrames(20);
+  // Everything the server has sent so far handed out: the burst is alone.
+  probe.SyncDelivered();
+  ASSERT_TRUE(PumpUntilQuiet());
   // In batches, so that the server's own input queue never overflows; the
   // window still receives all of them at once.
   for (int i = 0; i < 1000; ++i) {
@@ -226,8 +249,7 @@ TEST_F(GLWindow, BurstOfPointerMotionIsWorkedOffWithinTwoFrames) {
     if (i % 200 == 199) probe.Sync();
   }
   probe.MoveTo(321, 123);
-  probe.Sync();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  probe.SyncDelivered(); // the whole burst waits in the window's connection
   SetGLMsg();
   EXPECT_LE(core::WaitingCount(), 1u);
   SetGLMsg();
@@ -314,18 +336,21 @@ TEST_F(GLWindow, StatusBarShowsItsTextInItsParts) {
   EXPECT_EQ(bar.Bottom, 600);
   EXPECT_EQ(bar.Right, 800);
   // Painted: the first part holds dark text pixels on the light face colour.
-  PumpFrames(20);
-  UpdateWindow(HStatus);
-  probe.Sync();
-  XImage *image =
-      XGetImage(probe.Dpy(), window, 0, bar.Top, 200, bar.Bottom - bar.Top, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
   int dark = 0;
-  for (int y = 0; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x)
-      dark += (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
-  XDestroyImage(image);
-  EXPECT_GT(dark, 30);
+  const auto painted = [&] {
+    UpdateWindow(HStatus);
+    probe.Sync();
+    XImage *image =
+        XGetImage(probe.Dpy(), window, 0, bar.Top, 200, bar.Bottom - bar.Top, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    dark = 0;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x)
+        dark += (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
+    XDestroyImage(image);
+    return dark > 30;
+  };
+  EXPECT_TRUE(PumpUntil(painted, std::chrono::seconds(5), false)) << dark << " dark pixels";
 }
 
 TEST(GLWindowErrors, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
@@ -346,10 +371,10 @@ TEST(GLWindowErrors, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
   EXPECT_NE(probe.WaitForWindow("first", std::chrono::milliseconds(500)), 0u);
   EXPECT_EQ(probe.WaitForWindow("second", std::chrono::milliseconds(100)), 0u);
   probe.Tap("Return");
-  int status = -1;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const testsupport::TProcessResult ended =
+      testsupport::ReapProcess(child, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_FALSE(ended.TimedOut);
+  EXPECT_EQ(ended.ExitStatus, 0);
 }
 
 TEST_F(GLWindow, ChildWithTheNullBrushLeavesWhatLiesUnderIt) {
@@ -367,7 +392,12 @@ TEST_F(GLWindow, ChildWithTheNullBrushLeavesWhatLiesUnderIt) {
   const THandle child = CreateWindowEx(0, "CLEARCHILD", "", WS_CHILD | WS_VISIBLE, 100, 100, 50, 50,
                                        HWindow, 7, 0, nullptr);
   ASSERT_NE(child, 0u);
-  PumpFrames(10);
+  // On screen, and every event its showing caused handed out (a background
+  // would be painted then).
+  ASSERT_TRUE(PumpUntil([&] { return ViewableChild(probe, window, 50, 50); },
+                        std::chrono::seconds(5), false));
+  probe.SyncDelivered();
+  ASSERT_TRUE(PumpUntilQuiet());
   probe.Sync();
   XImage *image = XGetImage(probe.Dpy(), window, 125, 125, 1, 1, AllPlanes, ZPixmap);
   ASSERT_NE(image, nullptr);
