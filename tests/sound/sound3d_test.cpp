@@ -386,9 +386,12 @@ TEST_F(Sound3D, HeardFromItsSide) {
     velmar::PlaySound3D(source);
     // The wave backend writes the mix as it plays: wait until half a second is there.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::error_code error;
-    while (std::filesystem::file_size(Mix, error) < 44 + 44100u * 4 / 2 &&
-           std::chrono::steady_clock::now() < deadline)
+    const auto mixed = [&] {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(Mix, error);
+      return error ? 0 : size;
+    };
+    while (mixed() < 44 + 44100u * 4 / 2 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     velmar::DestroySourceSound3D(source);
     velmar::UnloadSound3D(buffer);
