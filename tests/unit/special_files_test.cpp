@@ -106,9 +106,10 @@ const TReader READERS[] = {
 };
 
 TEST_F(SpecialFiles, EveryReaderRefusesThemWithoutWaiting) {
-  for (const auto &[kind, path] : Specials())
+  for (const auto &special : Specials())
     for (const TReader &reader : READERS) {
-      SCOPED_TRACE(std::string(reader.Name) + " on a " + kind);
+      SCOPED_TRACE(std::string(reader.Name) + " on a " + special.first);
+      const std::string &path = special.second; // a lambda cannot capture a structured binding
       EXPECT_STREQ(CallEndName(CallInChild([&] { return reader.RefusesAtOnce(path); })), "passed");
     }
 }
