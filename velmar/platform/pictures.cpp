@@ -12,6 +12,7 @@
 #include <new>
 
 #include "core.h"
+#include "region_bands.h"
 
 namespace platform {
 
@@ -31,7 +32,7 @@ struct TPictureObject {
   TBitmapData Bitmap;                    // Bitmap
   THandle Selected = 0, SelectedPal = 0; // MemoryDC
   std::vector<TPaletteEntry> Entries;    // Palette
-  std::vector<TRect> Rects;              // Region
+  TRegionBands Region;                   // Region
   std::vector<std::uint8_t> Block;       // Memory
 };
 
@@ -107,8 +108,9 @@ std::uint8_t *MutableRowOf(TBitmapData &Bitmap, std::int32_t Y) {
   return const_cast<std::uint8_t *>(RowOf(Bitmap, Y));
 }
 
-int RegionType(const std::vector<TRect> &Rects) {
-  return Rects.empty() ? NULLREGION : Rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+int RegionType(const TRegionBands &Region) {
+  const std::size_t count = Region.RectCount();
+  return count == 0 ? NULLREGION : count == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 } // namespace
@@ -355,14 +357,12 @@ THandle ExtCreateRegion(const void *Transform, std::uint32_t Count, const void *
   // Never read past the block, whatever the header claims.
   const std::size_t room = (Count - sizeof(TRgnDataHeader)) / sizeof(TRect);
   if (header.nCount > room) return 0;
+  std::vector<TRect> rects(header.nCount);
+  std::memcpy(rects.data(), static_cast<const std::uint8_t *>(Data) + sizeof(TRgnDataHeader),
+              rects.size() * sizeof(TRect));
   TPictureObject region;
   region.Kind = TKind::Region;
-  const auto *bytes = static_cast<const std::uint8_t *>(Data) + sizeof(TRgnDataHeader);
-  for (std::uint32_t i = 0; i < header.nCount; ++i) {
-    TRect rect;
-    std::memcpy(&rect, bytes + i * sizeof(TRect), sizeof rect);
-    if (rect.Right > rect.Left && rect.Bottom > rect.Top) region.Rects.push_back(rect);
-  }
+  region.Region = TRegionBands::FromRects(rects.data(), rects.size());
   return NewPicture(std::move(region));
 }
 
@@ -371,23 +371,26 @@ int CombineRgn(THandle Dest, THandle Source1, THandle Source2, int Mode) {
   const TPictureObject *one = Find(Source1, TKind::Region);
   const TPictureObject *two = Find(Source2, TKind::Region);
   if (Mode != RGN_OR || dest == nullptr || one == nullptr || two == nullptr) return RGN_ERROR;
-  std::vector<TRect> rects = one->Rects;
-  rects.insert(rects.end(), two->Rects.begin(), two->Rects.end());
-  dest->Rects = std::move(rects);
-  return RegionType(dest->Rects);
+  // Joined into one of its sources, the region only takes in the other: what
+  // lies below its last row is appended.
+  if (dest == one)
+    dest->Region.Add(two->Region);
+  else if (dest == two)
+    dest->Region.Add(one->Region);
+  else
+    dest->Region = TRegionBands::Union(one->Region, two->Region);
+  return RegionType(dest->Region);
 }
 
 bool PtInRegion(THandle Region, std::int32_t X, std::int32_t Y) {
   const TPictureObject *region = Find(Region, TKind::Region);
   if (region == nullptr) return false;
-  return std::any_of(region->Rects.begin(), region->Rects.end(), [&](const TRect &R) {
-    return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-  });
+  return region->Region.Contains(X, Y);
 }
 
 std::vector<TRect> RegionRects(THandle Region) {
   const TPictureObject *region = Find(Region, TKind::Region);
-  return region != nullptr ? region->Rects : std::vector<TRect>{};
+  return region != nullptr ? region->Region.Rects() : std::vector<TRect>{};
 }
 
 int SetWindowRgn(THandle Window, THandle Region, bool /*Redraw*/) {
@@ -401,7 +404,8 @@ int SetWindowRgn(THandle Window, THandle Region, bool /*Redraw*/) {
   }
   if (region != nullptr) {
     Shapes()[Window] = Region;
-    x11::ShapeWindow(Window, &region->Rects);
+    const std::vector<TRect> rects = region->Region.Rects();
+    x11::ShapeWindow(Window, &rects);
   } else {
     x11::ShapeWindow(Window, nullptr);
   }
