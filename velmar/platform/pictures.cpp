@@ -357,12 +357,10 @@ THandle ExtCreateRegion(const void *Transform, std::uint32_t Count, const void *
   // Never read past the block, whatever the header claims.
   const std::size_t room = (Count - sizeof(TRgnDataHeader)) / sizeof(TRect);
   if (header.nCount > room) return 0;
-  std::vector<TRect> rects(header.nCount);
-  std::memcpy(rects.data(), static_cast<const std::uint8_t *>(Data) + sizeof(TRgnDataHeader),
-              rects.size() * sizeof(TRect));
   TPictureObject region;
   region.Kind = TKind::Region;
-  region.Region = TRegionBands::FromRects(rects.data(), rects.size());
+  region.Region = TRegionBands::FromRectBytes(
+      static_cast<const std::uint8_t *>(Data) + sizeof(TRgnDataHeader), header.nCount);
   return NewPicture(std::move(region));
 }
 

@@ -1,6 +1,7 @@
 #include "region_bands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -16,16 +17,28 @@ bool IsEmpty(const TRect &R) {
 } // namespace
 
 TRegionBands TRegionBands::FromRects(const TRect *Rects, std::size_t Count) {
+  return FromRectBytes(Rects, Count);
+}
+
+TRegionBands TRegionBands::FromRectBytes(const void *Bytes, std::size_t Count) {
+  const auto *bytes = static_cast<const std::uint8_t *>(Bytes);
   TRegionBands region;
+  region.Spans_.reserve(Count);
   std::size_t i = 0;
-  for (; i < Count; ++i)
-    if (!IsEmpty(Rects[i]) && !region.TryAppend(Rects[i])) break;
+  for (; i < Count; ++i) {
+    TRect rect;
+    std::memcpy(&rect, bytes + i * sizeof(TRect), sizeof rect);
+    if (!IsEmpty(rect) && !region.TryAppend(rect)) break;
+  }
+  region.Spans_.shrink_to_fit();
   if (i == Count) return region;
   // The rest is out of order: its two halves are built alike and joined, so
   // that no order of input makes the work grow with the square of the count.
-  const std::size_t rest = Count - i, half = rest / 2;
-  if (half == 0) return Union(region, FromRects(Rects + i, rest));
-  return Union(region, Union(FromRects(Rects + i, half), FromRects(Rects + i + half, rest - half)));
+  const std::uint8_t *rest = bytes + i * sizeof(TRect);
+  const std::size_t left = Count - i, half = left / 2;
+  if (half == 0) return Union(region, FromRectBytes(rest, left));
+  return Union(region, Union(FromRectBytes(rest, half),
+                             FromRectBytes(rest + half * sizeof(TRect), left - half)));
 }
 
 bool TRegionBands::TryAppend(const TRect &Rect) {

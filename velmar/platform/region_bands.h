@@ -23,6 +23,9 @@ public:
   // The union of Count rectangles in any order; empty ones are skipped. Rows
   // given top to bottom, each left to right, stay the bands they are.
   static TRegionBands FromRects(const TRect *Rects, std::size_t Count);
+  // The same for Count rectangles stored one after another at Bytes, which
+  // need not be aligned (region data read from a caller's block).
+  static TRegionBands FromRectBytes(const void *Bytes, std::size_t Count);
   static TRegionBands Union(const TRegionBands &A, const TRegionBands &B);
 
   // This region becomes its union with Other.
