@@ -3,14 +3,15 @@
 // alternated (A B A B), at 256, 512, 1024 and 2048 pixels square, for a picture
 // with few runs (a disc, at most one run per row) and one with the most (alternate
 // pixels, half a row's width in runs per row). Prints each size's medians and
-// ratio, and the growth of BitmapToRegion's time from each size to the next.
-// Needs no display.
+// ratio, and the growth of BitmapToRegion's time from each size to the next,
+// itself measured by alternating the two sizes. Needs no display.
 //
 //   regions_bench [--pairs N]   (default 5)
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ double Seconds(const std::function<void()> &Work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One size of a picture: its pixels in memory and as a 24-bit file.
+struct TSample {
+  int Size = 0;
+  std::vector<std::uint32_t> Pixels;
+  std::string Path;
+  std::size_t Rects = 0, Runs = 0;
+
+  double Region() {
+    platform::THandle region = 0;
+    const double seconds = Seconds([&] { region = velmar::BitmapToRegion(Path, MAGENTA, 1); });
+    Rects = platform::RegionRects(region).size();
+    platform::DeleteObject(region);
+    return seconds;
+  }
+  double Pass() {
+    return Seconds([&] { Runs = PlainPass(Pixels, Size); });
+  }
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -67,42 +87,39 @@ int main(int argc, char **argv) {
   };
   for (const TPicture &picture : pictures) {
     std::printf("%s\n", picture.Name);
-    std::vector<double> medians;
-    for (const int size : SIZES) {
-      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+    std::vector<TSample> samples(std::size(SIZES));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      TSample &sample = samples[i];
+      const int size = sample.Size = SIZES[i];
+      sample.Pixels.resize(static_cast<std::size_t>(size) * size);
       for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-          pixels[static_cast<std::size_t>(y) * size + x] =
+          sample.Pixels[static_cast<std::size_t>(y) * size + x] =
               picture.Opaque(x, y, size) ? 0x00408060u : MAGENTA;
-      const std::string path = testsupport::WritePicture(
-          "bench.bmp", testsupport::MakePicture(size, size, 24, [&](int X, int Y) {
-            return pixels[static_cast<std::size_t>(Y) * size + X];
-          }));
-      std::size_t rects = 0, runs = 0;
+      sample.Path =
+          testsupport::WritePicture("bench" + std::to_string(size) + ".bmp",
+                                    testsupport::MakePicture(size, size, 24, [&](int X, int Y) {
+                                      return sample.Pixels[static_cast<std::size_t>(Y) * size + X];
+                                    }));
       const benchsupport::TPairs times = benchsupport::RunPairs(
-          pairs,
-          [&] {
-            platform::THandle region = 0;
-            const double seconds =
-                Seconds([&] { region = velmar::BitmapToRegion(path, MAGENTA, 1); });
-            rects = platform::RegionRects(region).size();
-            platform::DeleteObject(region);
-            return seconds;
-          },
-          [&] { return Seconds([&] { runs = PlainPass(pixels, size); }); });
-      if (rects != runs)
-        std::printf("  (the region holds %zu rectangles, the pass found %zu runs)\n", rects, runs);
+          pairs, [&] { return sample.Region(); }, [&] { return sample.Pass(); });
+      if (sample.Rects != sample.Runs)
+        std::printf("  (the region holds %zu rectangles, the pass found %zu runs)\n", sample.Rects,
+                    sample.Runs);
       char label[96];
-      std::snprintf(label, sizeof label, "  %4d x %-4d %8zu runs", size, size, runs);
+      std::snprintf(label, sizeof label, "  %4d x %-4d %8zu runs", size, size, sample.Runs);
       benchsupport::PrintPairs(label, times, "ms", 1e3);
-      medians.push_back(benchsupport::Median(times.Ours));
     }
-    for (std::size_t i = 1; i < medians.size(); ++i)
-      std::printf("  growth %d -> %d (4 times the pixels): %.2f times the time\n", SIZES[i - 1],
-                  SIZES[i], medians[i] / medians[i - 1]);
-    std::printf("  growth 512 -> 2048 (16 times the pixels): %.2f times the time (goal at most "
-                "%.1f)\n",
-                medians[3] / medians[1], 21.1);
+    const auto growth = [&](std::size_t From, std::size_t To, const char *Note) {
+      const benchsupport::TPairs times = benchsupport::RunPairs(
+          pairs, [&] { return samples[To].Region(); }, [&] { return samples[From].Region(); });
+      char label[96];
+      std::snprintf(label, sizeof label, "  growth %d -> %d (%s)", SIZES[From], SIZES[To], Note);
+      benchsupport::PrintRatio(label, times);
+    };
+    for (std::size_t i = 1; i < samples.size(); ++i)
+      growth(i - 1, i, "4 times the pixels");
+    growth(1, 3, "16 times the pixels; goal at most 16^1.1 = 21.1");
   }
   std::filesystem::remove_all(testsupport::PictureFolder());
   return 0;

@@ -9,6 +9,23 @@
 
 namespace benchsupport {
 
+namespace {
+
+struct TRatioFigures {
+  double Median = 0, Low = 0, High = 0;
+  std::size_t Count = 0;
+};
+
+TRatioFigures RatioFigures(const TPairs &Pairs) {
+  const std::vector<double> ratios = Pairs.Ratios();
+  TRatioFigures figures;
+  if (ratios.empty()) return figures;
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  return {Median(ratios), *low, *high, ratios.size()};
+}
+
+} // namespace
+
 std::vector<double> TPairs::Ratios() const {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < Ours.size() && i < Reference.size(); ++i)
@@ -34,13 +51,18 @@ double Median(std::vector<double> Values) {
 }
 
 void PrintPairs(const std::string &Label, const TPairs &Pairs, const char *Unit, double Scale) {
-  const std::vector<double> ratios = Pairs.Ratios();
-  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  const TRatioFigures r = RatioFigures(Pairs);
   std::printf("%s: ours %.4g %s, reference %.4g %s; ratio median %.3f (spread %.3f..%.3f, "
               "%zu pairs)\n",
               Label.c_str(), Median(Pairs.Ours) * Scale, Unit, Median(Pairs.Reference) * Scale,
-              Unit, Median(ratios), ratios.empty() ? 0.0 : *low, ratios.empty() ? 0.0 : *high,
-              ratios.size());
+              Unit, r.Median, r.Low, r.High, r.Count);
+  std::fflush(stdout);
+}
+
+void PrintRatio(const std::string &Label, const TPairs &Pairs) {
+  const TRatioFigures r = RatioFigures(Pairs);
+  std::printf("%s: median %.2f times the time (spread %.2f..%.2f, %zu pairs)\n", Label.c_str(),
+              r.Median, r.Low, r.High, r.Count);
   std::fflush(stdout);
 }
 

@@ -28,6 +28,10 @@ double Median(std::vector<double> Values);
 void PrintPairs(const std::string &Label, const TPairs &Pairs, const char *Unit,
                 double Scale = 1.0);
 
+// One line: the median ratio with its lowest and highest value, for pairs whose
+// two sides are the same work at two sizes (the ratio is the growth).
+void PrintRatio(const std::string &Label, const TPairs &Pairs);
+
 // The pair count from "--pairs N" on the command line (at least 5), else Default.
 int PairsFromArgs(int Argc, char **Argv, int Default = DEFAULT_PAIRS);
 
