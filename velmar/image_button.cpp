@@ -54,6 +54,18 @@ void DeletePictureContext(THandle DC) {
   platform::DeleteObject(palette);
 }
 
+// A new region equal to Region (an empty one joined with it), or 0.
+THandle CopyRegion(THandle Region) {
+  const platform::TRgnDataHeader empty;
+  const THandle copy = platform::ExtCreateRegion(nullptr, sizeof empty, &empty);
+  if (copy != 0 &&
+      platform::CombineRgn(copy, Region, copy, platform::RGN_OR) == platform::RGN_ERROR) {
+    platform::DeleteObject(copy);
+    return 0;
+  }
+  return copy;
+}
+
 void SetState(THandle Wnd, std::uint32_t State) {
   platform::SetProp(Wnd, HoverMode, State);
 }
@@ -77,11 +89,13 @@ TLResult OnCreate(THandle Wnd) {
   platform::SetProp(Wnd, PressBmp, PictureContext("P", unused));
   SetState(Wnd, 1);
 
-  const std::string shapeName = PictureName("N");
-  const THandle shape = BitmapToRegion(shapeName, SHAPE_KEY, SHAPE_TOLERANCE);
+  const THandle shape = BitmapToRegion(PictureName("N"), SHAPE_KEY, SHAPE_TOLERANCE);
   if (shape == 0) return 0;
+  // The hover test takes a copy of the shape, which equals a second build from
+  // the same file; the window owns the shape itself from here on.
+  const THandle hoverTest = CopyRegion(shape);
   platform::SetWindowRgn(Wnd, shape, false);
-  platform::SetProp(Wnd, ButtonRgn, BitmapToRegion(shapeName, SHAPE_KEY, SHAPE_TOLERANCE));
+  platform::SetProp(Wnd, ButtonRgn, hoverTest);
   return 0;
 }
 

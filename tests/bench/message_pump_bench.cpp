@@ -1,12 +1,15 @@
 // Prints how the pump copes with a burst of pointer motion, and what one pump
-// call costs with nothing waiting, against a bare X event poll in the same run.
-// Needs a display (run it under xvfb-run).
+// call costs with nothing waiting against a bare X event poll, the two
+// measured alternately (A B A B). Needs a display (run it under xvfb-run).
+//
+//   message_pump_bench [--pairs N]
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "bench_pairs.h"
 #include "platform/core.h"
 #include "velmar.h"
 #include "x11_probe.h"
@@ -16,16 +19,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double NanosecondsPerCall(int Calls, const auto &Call) {
+double SecondsPerCall(int Calls, const auto &Call) {
   const auto start = Clock::now();
   for (int i = 0; i < Calls; ++i)
     Call();
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / Calls;
+  return std::chrono::duration<double>(Clock::now() - start).count() / Calls;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const int pairs = benchsupport::PairsFromArgs(argc, argv);
   testsupport::TXProbe probe;
   if (!probe.Ok()) {
     std::fprintf(stderr, "needs a display\n");
@@ -56,16 +60,19 @@ int main() {
   }
 
   Display *bare = probe.Dpy();
-  const int calls = 200000;
-  const double pump = NanosecondsPerCall(calls, [] { SetGLMsg(); });
-  const double poll = NanosecondsPerCall(calls, [bare] {
-    while (XPending(bare) > 0) {
-      XEvent event;
-      XNextEvent(bare, &event);
-    }
-  });
-  std::printf("empty queue: SetGLMsg %.0f ns per call, bare XPending poll %.0f ns per call\n", pump,
-              poll);
+  const int calls = 50000;
+  const benchsupport::TPairs empty = benchsupport::RunPairs(
+      pairs, [] { return SecondsPerCall(calls, [] { SetGLMsg(); }); },
+      [bare] {
+        return SecondsPerCall(calls, [bare] {
+          while (XPending(bare) > 0) {
+            XEvent event;
+            XNextEvent(bare, &event);
+          }
+        });
+      });
+  benchsupport::PrintPairs("empty queue, SetGLMsg against a bare XPending poll", empty,
+                           "ns per call", 1e9);
   DeleteOGLWindow();
   return 0;
 }

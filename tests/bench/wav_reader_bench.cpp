@@ -1,9 +1,9 @@
-// WAV reader figures: reading throughput on a large file against one plain fread of the
-// same bytes in the same run, and the peak allocation the reader makes for a hostile file
-// that declares a 2 GB data chunk. Prints figures; passes or fails nothing.
+// WAV reader figures: the time to read a large file through the reader against one plain
+// fread of the same bytes, the two alternated (A B A B), and the peak allocation the
+// reader makes for a hostile file that declares a 2 GB data chunk. Prints figures; passes
+// or fails nothing.
 //
-//   wav_reader_bench [megabytes]   (default 256)
-#include <algorithm>
+//   wav_reader_bench [megabytes] [--pairs N]   (default 256 MB)
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "openal.h"
 #include "sound_wav.h"
 
@@ -72,41 +73,37 @@ double Seconds(Clock::time_point Since) {
   return std::chrono::duration<double>(Clock::now() - Since).count();
 }
 
-// Best of Runs: seconds to read the file through the WAV reader.
-double ReaderSeconds(const std::string &Path, std::uint32_t &Size, int Runs) {
-  double best = 1e9;
-  for (int i = 0; i < Runs; ++i) {
-    std::int32_t format = 0, loop = 0;
-    void *data = nullptr;
-    std::uint32_t freq = 0;
-    const auto start = Clock::now();
-    openal::alutLoadWAVFile(Path.c_str(), format, data, Size, freq, loop);
-    best = std::min(best, Seconds(start));
-    openal::alutUnloadWAV(format, data, Size, freq);
-  }
-  return best;
+// Seconds to read the file through the WAV reader.
+double ReaderSeconds(const std::string &Path, std::uint32_t &Size) {
+  std::int32_t format = 0, loop = 0;
+  void *data = nullptr;
+  std::uint32_t freq = 0;
+  const auto start = Clock::now();
+  openal::alutLoadWAVFile(Path.c_str(), format, data, Size, freq, loop);
+  const double seconds = Seconds(start);
+  openal::alutUnloadWAV(format, data, Size, freq);
+  return seconds;
 }
 
-// Best of Runs: seconds for one fread of the whole file into a block of its size.
-double FreadSeconds(const std::string &Path, std::size_t Bytes, int Runs) {
-  double best = 1e9;
-  for (int i = 0; i < Runs; ++i) {
-    const auto start = Clock::now();
-    std::FILE *file = std::fopen(Path.c_str(), "rb");
-    auto *block = static_cast<char *>(std::malloc(Bytes));
-    const std::size_t got = std::fread(block, 1, Bytes, file);
-    std::fclose(file);
-    best = std::min(best, Seconds(start));
-    std::free(block);
-    if (got != Bytes) std::fprintf(stderr, "short fread: %zu of %zu\n", got, Bytes);
-  }
-  return best;
+// Seconds for one fread of the whole file into a block of its size.
+double FreadSeconds(const std::string &Path, std::size_t Bytes) {
+  const auto start = Clock::now();
+  std::FILE *file = std::fopen(Path.c_str(), "rb");
+  auto *block = static_cast<char *>(std::malloc(Bytes));
+  const std::size_t got = std::fread(block, 1, Bytes, file);
+  std::fclose(file);
+  const double seconds = Seconds(start);
+  std::free(block);
+  if (got != Bytes) std::fprintf(stderr, "short fread: %zu of %zu\n", got, Bytes);
+  return seconds;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-  const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
+  const std::size_t megabytes =
+      argc > 1 && argv[1][0] != '-' ? std::strtoul(argv[1], nullptr, 10) : 256;
+  const int pairs = benchsupport::PairsFromArgs(argc, argv);
   const std::string dir = sound_test::MakeTempDir("wav-bench");
 
   // A large stereo 16-bit file, with a list chunk after the data as real files have.
@@ -122,16 +119,16 @@ int main(int argc, char **argv) {
                                sound_test::Chunk("LIST", sound_test::TBytes(26, 'x'))}));
   }
   const std::size_t fileBytes = std::filesystem::file_size(big);
-  const int runs = 5;
-  FreadSeconds(big, fileBytes, 1); // warm the page cache for both
+  FreadSeconds(big, fileBytes); // warm the page cache for both
   std::uint32_t size = 0;
-  const double reader = ReaderSeconds(big, size, runs);
-  const double plain = FreadSeconds(big, fileBytes, runs);
-  const double mb = fileBytes / 1048576.0;
-  std::printf("file: %.0f MB (%u sample bytes), best of %d runs each\n", mb, size, runs);
-  std::printf("LoadWavStream via alutLoadWAVFile: %8.0f MB/s\n", mb / reader);
-  std::printf("one plain fread of the same bytes: %8.0f MB/s\n", mb / plain);
-  std::printf("reader / fread: %.2f\n", plain / reader);
+  const benchsupport::TPairs read = benchsupport::RunPairs(
+      pairs, [&] { return ReaderSeconds(big, size); },
+      [&] { return FreadSeconds(big, fileBytes); });
+  const double mb = static_cast<double>(fileBytes) / 1048576.0;
+  std::printf("file: %.0f MB (%u sample bytes)\n", mb, size);
+  std::printf("throughput medians: reader %.0f MB/s, fread %.0f MB/s\n",
+              mb / benchsupport::Median(read.Ours), mb / benchsupport::Median(read.Reference));
+  benchsupport::PrintPairs("alutLoadWAVFile against one plain fread", read, "ms", 1e3);
 
   // A hostile file: a data chunk that declares 2 GB and holds 1 KB.
   const std::string hostile = dir + "/hostile.wav";

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "process.h"
+#include "sound_wav.h"
+
 namespace sound_test {
 
 namespace {
@@ -29,6 +32,15 @@ std::string UseWaveBackend(const std::string &Dir) {
 
 void UseNoDevice(const std::string &Dir) {
   WriteConfig(Dir, "");
+}
+
+std::string DemoSoundFolder(const std::string &Prefix) {
+  const std::string dir = MakeTempDir(Prefix);
+  if (testsupport::RunProcess(testsupport::BuiltProgram("tools/make_sounds"), {dir}).ExitStatus !=
+      0)
+    return "";
+  UseWaveBackend(dir);
+  return dir;
 }
 
 } // namespace sound_test

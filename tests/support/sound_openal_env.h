@@ -11,5 +11,8 @@ namespace sound_test {
 std::string UseWaveBackend(const std::string &Dir);
 // Writes Dir/alsoft.conf with the wave backend and no file: no device will open.
 void UseNoDevice(const std::string &Dir);
+// A fresh folder holding the demo's four sounds (written by make_sounds), with the
+// wave backend writing its mix there; empty when the sounds could not be written.
+std::string DemoSoundFolder(const std::string &Prefix);
 
 } // namespace sound_test

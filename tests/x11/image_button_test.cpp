@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "picture_buttons.h"
+#include "picture_fixtures.h"
+#include "platform/core.h"
 #include "platform/pictures.h"
 #include "velmar.h"
 #include "x11_probe.h"
@@ -154,6 +158,69 @@ TEST_F(ImageButtonX11, MagentaCornerIsNotPartOfTheButton) {
   EXPECT_TRUE(Pump([&] { return ParentPresses == 1; }));
   EXPECT_EQ(State(), 1u);
   EXPECT_TRUE(Commands.empty());
+}
+
+TEST_F(ImageButtonX11, ShapeOfMoreRectanglesThanOneRequestHoldsReachesTheServer) {
+  // A 256 x 256 checkerboard: every opaque pixel is a run of its own, 32,768
+  // rectangles, more than one X request can carry.
+  constexpr int SIZE = 256;
+  constexpr std::size_t RUNS = SIZE * SIZE / 2;
+  const auto opaque = [](int X, int Y) { return (X + Y) % 2 == 0; };
+  std::filesystem::create_directories(testsupport::PictureFolder() + "/checker");
+  for (const char *name : {"N.BMP", "H.BMP", "P.BMP"})
+    testsupport::WritePicture(std::string("checker/") + name,
+                              testsupport::MakePicture(SIZE, SIZE, 24, [&](int X, int Y) {
+                                return opaque(X, Y) ? testsupport::BUTTON_NORMAL : 0x00FF00FFu;
+                              }));
+  velmar::BmpType = testsupport::PictureFolder() + "/checker/";
+  // At (300, 200) of the window, 200 and 100 pixels from the first button.
+  const THandle big = testsupport::MakeImageButton(velmar::HWindow, 303, 219, ID + 1);
+  ASSERT_NE(big, 0u);
+  const platform::core::TWindowRecord *record = platform::core::FindWindow(big);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(platform::RegionRects(platform::GetWindowRgn(big)).size(), RUNS);
+
+  // The program goes on: its own connection still paints the button.
+  const int dx = 200, dy = 100;
+  EXPECT_TRUE(Pump([&] { return ScreenColour(dx, dy) == testsupport::BUTTON_NORMAL; }))
+      << std::hex << ScreenColour(dx, dy);
+
+  // The server holds the whole shape, bounding and input alike.
+  for (const int kind : {ShapeBounding, ShapeInput}) {
+    SCOPED_TRACE(kind);
+    int count = 0, ordering = 0;
+    XRectangle *rects = XShapeGetRectangles(Probe.Dpy(), record->Native, kind, &count, &ordering);
+    ASSERT_NE(rects, nullptr);
+    EXPECT_EQ(static_cast<std::size_t>(count), RUNS);
+    const auto inside = [&](int X, int Y) {
+      for (int i = 0; i < count; ++i)
+        if (X >= rects[i].x && X < rects[i].x + rects[i].width && Y >= rects[i].y &&
+            Y < rects[i].y + rects[i].height)
+          return true;
+      return false;
+    };
+    for (const auto &[x, y] : {std::pair{0, 0},
+                               {1, 0},
+                               {0, 1},
+                               {128, 128},
+                               {129, 128},
+                               {254, 255},
+                               {255, 255},
+                               {255, 0},
+                               {37, 211},
+                               {38, 211}})
+      EXPECT_EQ(inside(x, y), opaque(x, y)) << x << ", " << y;
+    XFree(rects);
+  }
+
+  // On screen: the picture at opaque pixels, what lies beneath at the others.
+  for (const auto &[x, y] : {std::pair{0, 0}, {255, 255}, {128, 64}, {37, 211}})
+    EXPECT_EQ(ScreenColour(dx + x, dy + y), testsupport::BUTTON_NORMAL) << x << ", " << y;
+  for (const auto &[x, y] : {std::pair{1, 0}, {255, 0}, {128, 65}, {38, 211}}) {
+    const std::uint32_t colour = ScreenColour(dx + x, dy + y);
+    EXPECT_NE(colour, testsupport::BUTTON_NORMAL) << x << ", " << y;
+    EXPECT_NE(colour, 0x00FF00FFu) << x << ", " << y;
+  }
 }
 
 } // namespace

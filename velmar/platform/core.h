@@ -14,6 +14,7 @@
 
 #include "pictures.h"
 #include "platform.h"
+#include "region_bands.h"
 
 namespace platform {
 struct TCursorImage;
@@ -89,7 +90,7 @@ struct TPalette {
   std::vector<TPaletteEntry> Entries;
 };
 struct TRegion {
-  std::vector<TRect> Rects;
+  TRegionBands Bands;
 };
 struct TMemoryBlock {
   std::vector<std::uint8_t> Bytes;

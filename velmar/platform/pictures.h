@@ -180,7 +180,8 @@ THandle ExtCreateRegion(const void *Transform, std::uint32_t Count, const void *
 // SIMPLEREGION or COMPLEXREGION, or RGN_ERROR.
 int CombineRgn(THandle Dest, THandle Source1, THandle Source2, int Mode);
 bool PtInRegion(THandle Region, std::int32_t X, std::int32_t Y);
-// The rectangles of a region, as they were given to it.
+// The rectangles of a region in YX-banded order: top to bottom, each band left
+// to right. Rows given top to bottom, each left to right, come back as given.
 std::vector<TRect> RegionRects(THandle Region);
 // Gives the window its shape (it owns the region from then on and deletes a
 // shape it had before); outside it the window is not drawn and takes no

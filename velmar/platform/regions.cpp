@@ -12,8 +12,9 @@ using core::TRegion;
 
 namespace {
 
-int RegionType(const std::vector<TRect> &Rects) {
-  return Rects.empty() ? NULLREGION : Rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+int RegionType(const TRegionBands &Region) {
+  const std::size_t count = Region.RectCount();
+  return count == 0 ? NULLREGION : count == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 } // namespace
@@ -35,12 +36,8 @@ THandle ExtCreateRegion(const void *Transform, std::uint32_t Count, const void *
   const std::size_t room = (Count - sizeof(TRgnDataHeader)) / sizeof(TRect);
   if (header.nCount > room) return 0;
   TRegion region;
-  const auto *bytes = static_cast<const std::uint8_t *>(Data) + sizeof(TRgnDataHeader);
-  for (std::uint32_t i = 0; i < header.nCount; ++i) {
-    TRect rect;
-    std::memcpy(&rect, bytes + i * sizeof(TRect), sizeof rect);
-    if (rect.Right > rect.Left && rect.Bottom > rect.Top) region.Rects.push_back(rect);
-  }
+  region.Bands = TRegionBands::FromRectBytes(
+      static_cast<const std::uint8_t *>(Data) + sizeof(TRgnDataHeader), header.nCount);
   return core::AddObject(std::move(region));
 }
 
@@ -49,23 +46,26 @@ int CombineRgn(THandle Dest, THandle Source1, THandle Source2, int Mode) {
   const TRegion *one = Find<TRegion>(Source1);
   const TRegion *two = Find<TRegion>(Source2);
   if (Mode != RGN_OR || dest == nullptr || one == nullptr || two == nullptr) return RGN_ERROR;
-  std::vector<TRect> rects = one->Rects;
-  rects.insert(rects.end(), two->Rects.begin(), two->Rects.end());
-  dest->Rects = std::move(rects);
-  return RegionType(dest->Rects);
+  // Joined into one of its sources, the region only takes in the other: what
+  // lies below its last row is appended.
+  if (dest == one)
+    dest->Bands.Add(two->Bands);
+  else if (dest == two)
+    dest->Bands.Add(one->Bands);
+  else
+    dest->Bands = TRegionBands::Union(one->Bands, two->Bands);
+  return RegionType(dest->Bands);
 }
 
 bool PtInRegion(THandle Region, std::int32_t X, std::int32_t Y) {
   const TRegion *region = Find<TRegion>(Region);
   if (region == nullptr) return false;
-  return std::any_of(region->Rects.begin(), region->Rects.end(), [&](const TRect &R) {
-    return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-  });
+  return region->Bands.Contains(X, Y);
 }
 
 std::vector<TRect> RegionRects(THandle Region) {
   const TRegion *region = Find<TRegion>(Region);
-  return region != nullptr ? region->Rects : std::vector<TRect>{};
+  return region != nullptr ? region->Bands.Rects() : std::vector<TRect>{};
 }
 
 int SetWindowRgn(THandle Window, THandle Region, bool /*Redraw*/) {
@@ -75,7 +75,12 @@ int SetWindowRgn(THandle Window, THandle Region, bool /*Redraw*/) {
   if (Region != 0 && region == nullptr) return 0;
   if (window->Shape != 0 && window->Shape != Region) core::RemoveObject(window->Shape);
   window->Shape = Region;
-  backend::Active().ShapeWindow(*window, region != nullptr ? &region->Rects : nullptr);
+  if (region != nullptr) {
+    const std::vector<TRect> rects = region->Bands.Rects();
+    backend::Active().ShapeWindow(*window, &rects);
+  } else {
+    backend::Active().ShapeWindow(*window, nullptr);
+  }
   return 1;
 }
 

@@ -1,7 +1,9 @@
 // GLX: pixel formats over the server's configurations, contexts and swaps.
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,17 @@ namespace platform::x11 {
 
 namespace {
 
+// Every configuration of the screen, numbered from 1 in the order the server
+// lists them. Only the configurations a request can use are described, each
+// once, when a choice first needs it: reading one attribute costs a walk of the
+// client's whole list of configurations, and a server has hundreds of them.
 struct TFormats {
   bool Read = false;
   std::vector<GLXFBConfig> Configs;
+  std::map<GLXFBConfig, std::size_t> Numbers; // index in Configs
   std::vector<TPixelFormatDescriptor> Descriptions;
   std::vector<unsigned long> VisualIds; // 0 for configs without a visual
+  std::vector<bool> Described;
   TVisualChoice Visual;
   bool VisualChosen = false;
 };
@@ -73,17 +81,79 @@ TFormats &ReadFormats(Display *Dpy) {
   int count = 0;
   GLXFBConfig *configs = glXGetFBConfigs(Dpy, DefaultScreen(Dpy), &count);
   for (int i = 0; i < count; ++i) {
+    formats.Numbers.emplace(configs[i], formats.Configs.size());
     formats.Configs.push_back(configs[i]);
-    TPixelFormatDescriptor description = Describe(Dpy, configs[i]);
-    const bool renderable = Attribute(Dpy, configs[i], GLX_X_RENDERABLE) != 0;
-    const unsigned long visual =
-        renderable ? static_cast<unsigned long>(Attribute(Dpy, configs[i], GLX_VISUAL_ID)) : 0;
-    if (visual == 0) description.dwFlags &= ~PFD_DRAW_TO_WINDOW;
-    formats.Descriptions.push_back(description);
-    formats.VisualIds.push_back(visual);
   }
   if (configs != nullptr) XFree(configs);
+  formats.Descriptions.resize(formats.Configs.size());
+  formats.VisualIds.resize(formats.Configs.size());
+  formats.Described.resize(formats.Configs.size());
   return formats;
+}
+
+// Reads the description of configuration Index unless it has been read.
+void Describe(Display *Dpy, TFormats &Formats, std::size_t Index) {
+  if (Formats.Described[Index]) return;
+  Formats.Described[Index] = true;
+  const GLXFBConfig config = Formats.Configs[Index];
+  TPixelFormatDescriptor description = Describe(Dpy, config);
+  const bool renderable = Attribute(Dpy, config, GLX_X_RENDERABLE) != 0;
+  const unsigned long visual =
+      renderable ? static_cast<unsigned long>(Attribute(Dpy, config, GLX_VISUAL_ID)) : 0;
+  if (visual == 0) description.dwFlags &= ~PFD_DRAW_TO_WINDOW;
+  Formats.Descriptions[Index] = description;
+  Formats.VisualIds[Index] = visual;
+}
+
+// The configurations that can meet what Request requires (a window with a
+// visual, its pixel type, double buffering and a depth buffer when asked for),
+// found by the server's list in one call, described, in the order of their
+// numbers. What they only wish for is left to the closest-match rule.
+std::vector<std::size_t> Candidates(Display *Dpy, TFormats &Formats,
+                                    const TPixelFormatDescriptor &Request) {
+  constexpr int ANY = static_cast<int>(GLX_DONT_CARE);
+  std::vector<std::size_t> candidates;
+  if (Dpy == nullptr || Formats.Configs.empty()) return candidates;
+  const int pixelType = Request.iPixelType == PFD_TYPE_RGBA ? GLX_RGBA_BIT : GLX_COLOR_INDEX_BIT;
+  const bool doubled = (Request.dwFlags & PFD_DOUBLEBUFFER) != 0;
+  // clang-format off
+  const int needs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+                       GLX_X_RENDERABLE, True,
+                       GLX_RENDER_TYPE, pixelType,
+                       GLX_DOUBLEBUFFER, doubled ? True : ANY,
+                       GLX_DEPTH_SIZE, Request.cDepthBits > 0 ? 1 : 0,
+                       // Wishes, or nothing asked: these must not narrow the list.
+                       GLX_STEREO, ANY,
+                       GLX_TRANSPARENT_TYPE, ANY,
+                       GLX_CONFIG_CAVEAT, ANY,
+                       None};
+  // clang-format on
+  int count = 0;
+  GLXFBConfig *chosen = glXChooseFBConfig(Dpy, DefaultScreen(Dpy), needs, &count);
+  for (int i = 0; i < count; ++i) {
+    const auto it = Formats.Numbers.find(chosen[i]);
+    if (it != Formats.Numbers.end()) candidates.push_back(it->second);
+  }
+  if (chosen != nullptr) XFree(chosen);
+  std::sort(candidates.begin(), candidates.end());
+  for (const std::size_t index : candidates)
+    Describe(Dpy, Formats, index);
+  return candidates;
+}
+
+// The number of the candidate closest to Request among those of Visual (any
+// visual when 0), or 0.
+int ChooseAmong(Display *Dpy, TFormats &Formats, const TPixelFormatDescriptor &Request,
+                unsigned long Visual) {
+  std::vector<TPixelFormatDescriptor> descriptions;
+  std::vector<std::size_t> indices;
+  for (const std::size_t index : Candidates(Dpy, Formats, Request)) {
+    if (Visual != 0 && Formats.VisualIds[index] != Visual) continue;
+    descriptions.push_back(Formats.Descriptions[index]);
+    indices.push_back(index);
+  }
+  const int best = ChooseClosestFormat(descriptions, Request);
+  return best < 0 ? 0 : static_cast<int>(indices[static_cast<std::size_t>(best)]) + 1;
 }
 
 } // namespace
@@ -108,10 +178,10 @@ TVisualChoice WindowVisual(Display *Dpy) {
   typical.cAlphaBits = 8;
   typical.cDepthBits = 24;
   typical.cStencilBits = 8;
-  const int best = ChooseClosestFormat(formats.Descriptions, typical);
-  if (best < 0) return choice;
+  const int best = ChooseAmong(Dpy, formats, typical, 0);
+  if (best == 0) return choice;
   XVisualInfo *info =
-      glXGetVisualFromFBConfig(Dpy, formats.Configs[static_cast<std::size_t>(best)]);
+      glXGetVisualFromFBConfig(Dpy, formats.Configs[static_cast<std::size_t>(best - 1)]);
   if (info == nullptr) return choice;
   choice.XVisual = info->visual;
   choice.Depth = info->depth;
@@ -122,26 +192,20 @@ TVisualChoice WindowVisual(Display *Dpy) {
 }
 
 int ChooseFormat(const core::TWindowRecord &Window, const TPixelFormatDescriptor &Request) {
-  TFormats &formats = ReadFormats(Connection());
+  Display *dpy = Connection();
   const TNativeWindow *native = NativeOf(Window);
-  if (native == nullptr) return 0;
   // Only the configurations of the window's own visual can draw into it.
-  std::vector<TPixelFormatDescriptor> candidates;
-  std::vector<int> numbers;
-  for (std::size_t i = 0; i < formats.Descriptions.size(); ++i) {
-    if (formats.VisualIds[i] != native->Visual) continue;
-    candidates.push_back(formats.Descriptions[i]);
-    numbers.push_back(static_cast<int>(i) + 1);
-  }
-  const int best = ChooseClosestFormat(candidates, Request);
-  return best < 0 ? 0 : numbers[static_cast<std::size_t>(best)];
+  return native == nullptr ? 0 : ChooseAmong(dpy, ReadFormats(dpy), Request, native->Visual);
 }
 
 int DescribeFormat(int Format, TPixelFormatDescriptor &Description) {
-  TFormats &formats = ReadFormats(Connection());
-  const int count = static_cast<int>(formats.Descriptions.size());
-  if (Format >= 1 && Format <= count)
+  Display *dpy = Connection();
+  TFormats &formats = ReadFormats(dpy);
+  const int count = static_cast<int>(formats.Configs.size());
+  if (Format >= 1 && Format <= count) {
+    Describe(dpy, formats, static_cast<std::size_t>(Format - 1));
     Description = formats.Descriptions[static_cast<std::size_t>(Format - 1)];
+  }
   return count;
 }
 

@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,19 +62,41 @@ void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) {
   }
   std::vector<XRectangle> rects;
   rects.reserve(Rects->size());
+  bool banded = true; // YX-banded order, which spares the server a sort
   for (const TRect &r : *Rects) {
     // X11: X rectangles hold 16-bit places and sizes; a window never reaches beyond them.
     if (r.Left < -32768 || r.Top < -32768 || r.Right > 32767 || r.Bottom > 32767) continue;
-    rects.push_back(XRectangle{static_cast<short>(r.Left), static_cast<short>(r.Top),
-                               static_cast<unsigned short>(r.Right - r.Left),
-                               static_cast<unsigned short>(r.Bottom - r.Top)});
+    const XRectangle x{static_cast<short>(r.Left), static_cast<short>(r.Top),
+                       static_cast<unsigned short>(r.Right - r.Left),
+                       static_cast<unsigned short>(r.Bottom - r.Top)};
+    if (!rects.empty()) {
+      const XRectangle &p = rects.back();
+      const bool sameBand = x.y == p.y && x.height == p.height && x.x >= p.x + p.width;
+      banded = banded && (sameBand || x.y >= p.y + p.height);
+    }
+    rects.push_back(x);
   }
+  // One request holds at most the server's request size: a shape of more
+  // rectangles goes as the first batch (set) and further batches (union).
+  const long headerUnits = 4; // a ShapeRectangles request before its rectangles, in 4-byte units
+  const std::size_t batch =
+      static_cast<std::size_t>((XMaxRequestSize(dpy) - headerUnits) / (sizeof(XRectangle) / 4));
+  const int ordering = banded ? YXBanded : Unsorted;
   // Both shapes: outside the bounding shape nothing is drawn, outside the input
   // shape the pointer reaches the window beneath.
-  for (const int kind : {ShapeBounding, ShapeInput})
-    XShapeCombineRectangles(dpy, native->Id, kind, 0, 0, rects.data(),
-                            static_cast<int>(rects.size()), ShapeSet, Unsorted);
-  XFlush(dpy);
+  TErrorTrap trap(dpy);
+  for (const int kind : {ShapeBounding, ShapeInput}) {
+    std::size_t at = 0;
+    do {
+      const std::size_t count = std::min(batch, rects.size() - at);
+      XShapeCombineRectangles(dpy, native->Id, kind, 0, 0, rects.data() + at,
+                              static_cast<int>(count), at == 0 ? ShapeSet : ShapeUnion, ordering);
+      at += count;
+    } while (at < rects.size());
+  }
+  std::string error;
+  if (trap.Failed(&error))
+    std::fprintf(stderr, "velmar: the X server refused the window's shape: %s\n", error.c_str());
 }
 
 } // namespace platform::x11
