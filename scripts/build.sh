@@ -3,9 +3,11 @@
 #   scripts/build.sh gcc    release build with warnings as errors (the default)
 #   scripts/build.sh asan   debug build with address and undefined-behaviour sanitizers
 #   scripts/build.sh fuzz   clang build of the libFuzzer targets only
+# Targets after the variant build only those (scripts/build.sh gcc audio3d_demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-gcc}"
+[ $# -eq 0 ] || shift
 jobs="$(nproc)"
 case "$variant" in
   gcc)
@@ -19,4 +21,5 @@ case "$variant" in
       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac
-cmake --build "build/$variant" -j "$jobs"
+if [ $# -gt 0 ]; then set -- --target "$@"; fi
+cmake --build "build/$variant" -j "$jobs" "$@"

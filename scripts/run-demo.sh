@@ -5,8 +5,8 @@
 # the program with Escape and prints where the pictures and the sound are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-./scripts/build.sh gcc >/dev/null
+./scripts/install-deps.sh run
+./scripts/build.sh gcc audio3d_demo make_sounds >/dev/null
 mkdir -p run
 build/gcc/tools/make_sounds run
 cd run

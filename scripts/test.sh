@@ -5,7 +5,7 @@
 #   FUZZ_SECONDS  time per fuzz target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 # -noreset: the server would otherwise reset whenever its last client leaves,
@@ -38,6 +38,8 @@ run_tier() {
 ./scripts/build.sh gcc
 run_tier build/gcc '^(unit|sound)$' 2 "gcc unit+sound"
 run_tier build/gcc '^(x11|e2e)$' 1 "gcc x11+e2e"
+# The libraries installed and used from outside the tree (each test builds).
+run_tier build/gcc '^install$' 1 "gcc install"
 
 ./scripts/build.sh asan
 # Mesa, Xlib and OpenAL Soft keep allocations until exit by design: leak
