@@ -32,7 +32,7 @@ typedef void(AL_APIENTRY *LPALHINT)(ALenum target, ALenum mode);
 
 // The do-nothing stand-in for an entry point of type F.
 template <typename F> struct TMissingEntry;
-template <typename R, typename... A> struct TMissingEntry<R (*)(A...)> {
+template <typename R, typename... A> struct VELMAR_API TMissingEntry<R (*)(A...)> {
   static R Call(A...) {
     if constexpr (std::is_void_v<R>)
       return;
@@ -148,30 +148,30 @@ template <typename F> bool IsMissing(F Entry) {
   X(LPALCCAPTURESTOP, alcCaptureStop)                                                              \
   X(LPALCCAPTURESAMPLES, alcCaptureSamples)
 
-extern LPALGETPROCADDRESS alGetProcAddress; // resolved first, from the library's exports
-#define OPENAL_DECLARE_ENTRY(Type, Name) extern Type Name;
+extern VELMAR_API LPALGETPROCADDRESS alGetProcAddress; // resolved first, from the library's exports
+#define OPENAL_DECLARE_ENTRY(Type, Name) extern VELMAR_API Type Name;
 OPENAL_ENTRY_POINTS(OPENAL_DECLARE_ENTRY)
 #undef OPENAL_DECLARE_ENTRY
 
 // ---- Loader ------------------------------------------------------------------------
 
 // The loaded library, 0 when none.
-extern platform::THandle LibHandle;
+extern VELMAR_API platform::THandle LibHandle;
 
 // Loads the library (e.g. "libopenal.so.1") and resolves every entry point; true when it
 // loaded, whatever it lacks. A library loaded earlier is released after the new load, and
 // when the new load fails every entry point goes back to its do-nothing stand-in.
-bool InitOpenAL(const char *LibName);
+VELMAR_API bool InitOpenAL(const char *LibName);
 // The address of an entry point: the library's own alGetProcAddress, else its exports.
-void *alProcedure(const char *ProcName);
+VELMAR_API void *alProcedure(const char *ProcName);
 
 // ---- Device ------------------------------------------------------------------------
 
 // Opens the default device, creates a context on it and makes it current. The
 // arguments are ignored; nothing is tested (a missing device leaves no context).
-void alutInit(std::int32_t *argc, char **argv);
+VELMAR_API void alutInit(std::int32_t *argc, char **argv);
 // Destroys the current context and closes its device; the library stays loaded.
-void alutExit();
+VELMAR_API void alutExit();
 
 // ---- WAV reader --------------------------------------------------------------------
 
@@ -192,7 +192,7 @@ struct TWavHeader {
 static_assert(sizeof(TWavHeader) == 36);
 
 // A byte stream the reader walks: read, relative seek, position and size.
-struct TByteStream {
+struct VELMAR_API TByteStream {
   virtual ~TByteStream() = default;
   virtual std::size_t Read(void *Buffer, std::size_t Count) = 0; // bytes really read
   virtual void Seek(std::int64_t Offset) = 0;                    // from the current position
@@ -202,7 +202,7 @@ struct TByteStream {
 };
 
 // A stream over bytes in memory; the bytes are not copied.
-struct TMemoryStream final : TByteStream {
+struct VELMAR_API TMemoryStream final : TByteStream {
   TMemoryStream(const void *Bytes, std::size_t Count);
   std::size_t Read(void *Buffer, std::size_t Count) override;
   void Seek(std::int64_t Offset) override;
@@ -220,7 +220,7 @@ private:
 // or directory is refused); Opened() is false when it could not be had, Fault() says why.
 // Its size is the file's when opened: a file that grows meanwhile is read as it was, one
 // that shrinks gives short reads.
-struct TFileStream final : TByteStream {
+struct VELMAR_API TFileStream final : TByteStream {
   explicit TFileStream(const char *FileName);
   bool Opened() const { return Fault_ == platform::TFileFault::NONE; }
   platform::TFileFault Fault() const { return Fault_; }
@@ -250,22 +250,25 @@ enum class TWavFault {
   PARTIAL_FRAME, // the data ends inside a sample frame
 };
 // The one wording of each fault, in the words the sound layer reports it.
-const char *WavFaultText(TWavFault Fault);
+VELMAR_API const char *WavFaultText(TWavFault Fault);
 // Bytes in one sample frame of the four formats the reader writes; 0 for any other code.
-std::uint32_t WavFrameBytes(std::int32_t Format);
+VELMAR_API std::uint32_t WavFrameBytes(std::int32_t Format);
 
 // Reads a WAV file from the stream's position. True when a data chunk was read: Data then
 // holds a new block of Size bytes (the bytes present, never more) for alutUnloadWAV. A header
 // cut short gives false and writes nothing; otherwise Freq is always written and Format only
 // for mono/stereo at 8/16 bits. Loop is never touched. The walk always ends. Fault, when
 // given, receives why the result is false (HEADER_CUT, NO_DATA, NO_MEMORY), NONE when true.
-bool LoadWavStream(TByteStream &Stream, std::int32_t &Format, void *&Data, std::uint32_t &Size,
-                   std::uint32_t &Freq, std::int32_t &Loop, TWavFault *Fault = nullptr);
+VELMAR_API bool LoadWavStream(TByteStream &Stream, std::int32_t &Format, void *&Data,
+                              std::uint32_t &Size, std::uint32_t &Freq, std::int32_t &Loop,
+                              TWavFault *Fault = nullptr);
 // Opens the file and runs LoadWavStream on it; a file that cannot be opened, or is not a
 // regular file, writes nothing. Fault as for LoadWavStream, or CANNOT_OPEN or NOT_A_FILE.
-void alutLoadWAVFile(const char *FName, std::int32_t &Format, void *&Data, std::uint32_t &Size,
-                     std::uint32_t &Freq, std::int32_t &Loop, TWavFault *Fault = nullptr);
+VELMAR_API void alutLoadWAVFile(const char *FName, std::int32_t &Format, void *&Data,
+                                std::uint32_t &Size, std::uint32_t &Freq, std::int32_t &Loop,
+                                TWavFault *Fault = nullptr);
 // Releases a block from the reader; null does nothing. The other arguments are ignored.
-void alutUnloadWAV(std::int32_t Format, void *Data, std::uint32_t Size, std::uint32_t Freq);
+VELMAR_API void alutUnloadWAV(std::int32_t Format, void *Data, std::uint32_t Size,
+                              std::uint32_t Freq);
 
 } // namespace openal

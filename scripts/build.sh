@@ -4,9 +4,11 @@
 #   scripts/build.sh asan   clang build with address and undefined-behaviour
 #                           sanitizers, and the libFuzzer targets beside the tests
 # The tests' own code is built without optimisation in both (tests/CMakeLists.txt).
+# Targets after the variant build only those (scripts/build.sh gcc audio3d_demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant="${1:-gcc}"
+[ $# -eq 0 ] || shift
 jobs="$(nproc)"
 case "$variant" in
   gcc)
@@ -19,4 +21,5 @@ case "$variant" in
       -DAUDIO3D_WERROR=ON -DAUDIO3D_SANITIZE=ON -DAUDIO3D_FUZZ=ON -DAUDIO3D_BENCH=OFF >/dev/null ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac
-cmake --build "build/$variant" -j "$jobs"
+if [ $# -gt 0 ]; then set -- --target "$@"; fi
+cmake --build "build/$variant" -j "$jobs" "$@"

@@ -6,8 +6,8 @@
 # step, a contact sheet, a plot of the levels and a report left in run/tour/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-./scripts/build.sh gcc >/dev/null
+./scripts/install-deps.sh run
+./scripts/build.sh gcc audio3d_demo make_sounds tour_listen tour_picture tour_report >/dev/null
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   echo "no display: taking the tour of the demo under Xvfb" >&2

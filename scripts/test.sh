@@ -7,7 +7,7 @@
 #   FUZZ_SECONDS  time per fuzz target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 # -noreset: the server would otherwise reset whenever its last client leaves,
@@ -99,6 +99,8 @@ for program in build/gcc/audio3d_demo/audio3d_demo build/gcc/tools/*; do
 done
 run_tier build/gcc '^(unit|sound)$' "gcc unit+sound"
 run_display_tier build/gcc '^(x11|e2e)$' "gcc x11+e2e"
+# The libraries installed and used from outside the tree (each test builds).
+run_display_tier build/gcc '^install$' "gcc install"
 
 ./scripts/build.sh asan
 # Mesa, Xlib and OpenAL Soft keep allocations until exit by design: leak

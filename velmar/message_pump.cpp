@@ -19,6 +19,10 @@ bool SetGLKey(std::int32_t Key) {
   return SetKey[Key] != 0;
 }
 
+bool SetGLKey(std::uint32_t Key) {
+  return Key <= 500 && SetKey[Key] != 0;
+}
+
 bool SetGLKey(char Key) {
   return SetKey[static_cast<unsigned char>(Key)] != 0;
 }

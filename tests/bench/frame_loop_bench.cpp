@@ -27,7 +27,6 @@
 #include "bare_gl.h"
 #include "bench_pairs.h"
 #include "demo.h"
-#include "platform/x11_backend.h"
 #include "sound_openal_env.h"
 #include "velmar.h"
 #include "x11_probe.h"
@@ -151,7 +150,8 @@ int main(int argc, char **argv) {
   std::printf("GLX configuration 0x%x on both sides, %d frames per stretch, %s\n", fbConfigId,
               frames, reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 
-  Display *ours = platform::x11::Connection();
+  platform::glMakeCurrent(DCWindow, RCWindow);
+  Display *ours = glXGetCurrentDisplay(); // the library's own connection
   std::vector<TStretch> oursRuns, bareRuns;
   const auto oursSide = [&] {
     oursRuns.push_back(Run(

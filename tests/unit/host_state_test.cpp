@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
 
 #include "headless.h"
 #include "velmar.h"
@@ -23,6 +24,14 @@ TEST(HostState, StartsAtItsInitialValues) {
   EXPECT_FALSE(FullScreen || MouseFree || ShowMenuBar || ShowStatusBar);
   EXPECT_EQ(CursorFile, nullptr);
   EXPECT_EQ(VelmarVersion, "1.0");
+}
+
+TEST(HostState, VersionMacrosAgreeWithVelmarVersionAndTheProject) {
+  EXPECT_EQ(VelmarVersion,
+            std::to_string(VELMAR_VERSION_MAJOR) + "." + std::to_string(VELMAR_VERSION_MINOR));
+  EXPECT_EQ(std::to_string(VELMAR_VERSION_MAJOR) + "." + std::to_string(VELMAR_VERSION_MINOR) +
+                "." + std::to_string(VELMAR_VERSION_PATCH),
+            AUDIO3D_PROJECT_VERSION);
 }
 
 TEST(HostState, WindowSettingRecordsTheKindsAndTheFileTexts) {

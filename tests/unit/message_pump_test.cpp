@@ -107,3 +107,15 @@ TEST(KeyQueries, CharacterFormReadsTheEntryOfItsCode) {
   EXPECT_FALSE(SetGLKey(std::int32_t{-1}));       // outside the table: never held
   EXPECT_FALSE(SetGLKey(std::int32_t{501}));
 }
+
+TEST(KeyQueries, VirtualKeyConstantsNeedNoCast) {
+  SetKey[VK_LEFT] = -1;
+  SetKey[VK_RIGHT] = 0;
+  SetKey['2'] = -1;
+  EXPECT_TRUE(SetGLKey(VK_LEFT));
+  EXPECT_FALSE(SetGLKey(VK_RIGHT));
+  EXPECT_TRUE(SetGLKey(37)); // a plain number is a code
+  EXPECT_TRUE(SetGLKey('2'));
+  EXPECT_FALSE(SetGLKey(std::uint32_t{501})); // outside the table: never held
+  EXPECT_FALSE(SetGLKey(std::uint32_t{0xFFFFFFFF}));
+}

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
+
 namespace platform {
 
 // Why a file could not be read; NONE when it could.
 enum class TFileFault { NONE, NO_NAME, CANNOT_OPEN, NOT_REGULAR, TOO_LARGE, READ_ERROR };
 
 // A regular file open for reading; the descriptor is closed with the record.
-struct TReadFile {
+struct VELMAR_API TReadFile {
   int Fd = -1;
   std::int64_t Size = 0; // when opened: no read goes past it
   int Errno = 0;         // the system's reason when opening or reading failed
@@ -28,16 +30,16 @@ struct TReadFile {
 
 // Opens Path for reading (O_NONBLOCK, O_CLOEXEC) and keeps it only when it is
 // a regular file.
-TFileFault OpenRegularFile(const char *Path, TReadFile &File);
+VELMAR_API TFileFault OpenRegularFile(const char *Path, TReadFile &File);
 // Reads up to Count bytes from Offset, stopping at File.Size or at the end of
 // a file that shrank; the count read. READ_ERROR in Fault (when given) on a
 // failed read; Fault is left alone otherwise.
-std::size_t ReadFileAt(TReadFile &File, std::int64_t Offset, void *Buffer, std::size_t Count,
-                       TFileFault *Fault = nullptr);
+VELMAR_API std::size_t ReadFileAt(TReadFile &File, std::int64_t Offset, void *Buffer,
+                                  std::size_t Count, TFileFault *Fault = nullptr);
 // Reads the whole regular file when it holds at most Limit bytes; a larger one
 // is refused before anything is read. Error says why when the result is not NONE.
-TFileFault ReadWholeFile(const char *Path, std::size_t Limit, std::vector<std::uint8_t> &Bytes,
-                         std::string &Error);
+VELMAR_API TFileFault ReadWholeFile(const char *Path, std::size_t Limit,
+                                    std::vector<std::uint8_t> &Bytes, std::string &Error);
 // The fault in words, with the system's reason for CANNOT_OPEN and READ_ERROR.
 std::string FileFaultText(TFileFault Fault, int Errno = 0);
 // "file larger than 16 MiB", for a limit of 16 MiB.

@@ -11,6 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// Marks the routines and variables that the libraries' shared builds export;
+// every other name stays inside its library.
+#if defined(__GNUC__)
+#define VELMAR_API __attribute__((visibility("default")))
+#else
+#define VELMAR_API
+#endif
+
 namespace platform {
 
 // ---- Handles and records ----------------------------------------------------
@@ -293,26 +301,26 @@ constexpr std::uint8_t PFD_TYPE_COLORINDEX = 1;
 // MB_YESNO) and an icon. Returns IDOK, IDYES or IDNO. Texts are Windows-1252.
 // With no display it writes to standard error, and asks a question on the
 // terminal when standard input is one (any answer but yes is No).
-int MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type);
+VELMAR_API int MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type);
 
 // ---- Window classes and windows ---------------------------------------------
 // Registers a class; returns its atom, 0 when the name is taken or missing.
-std::uint16_t RegisterClass(const TWndClass &Class);
-std::uint16_t RegisterClassEx(const TWndClassEx &Class);
+VELMAR_API std::uint16_t RegisterClass(const TWndClass &Class);
+VELMAR_API std::uint16_t RegisterClassEx(const TWndClassEx &Class);
 // Fills Class for a registered name; false when there is no such class.
-bool GetClassInfoEx(THandle Instance, const char *ClassName, TWndClassEx &Class);
+VELMAR_API bool GetClassInfoEx(THandle Instance, const char *ClassName, TWndClassEx &Class);
 // The program's module instance (a nonzero token).
-THandle GetModuleInstance();
+VELMAR_API THandle GetModuleInstance();
 
 // The system cursor or icon with the given identifier (Instance 0), or 0.
-THandle LoadCursor(THandle Instance, int Id);
-THandle LoadIcon(THandle Instance, int Id);
+VELMAR_API THandle LoadCursor(THandle Instance, int Id);
+VELMAR_API THandle LoadIcon(THandle Instance, int Id);
 // A cursor or icon read from a .cur or .ico file; 0 when it cannot be read.
-THandle LoadCursorFromFile(const char *FileName);
-THandle GetSysColorBrush(int Index);
-THandle GetStockObject(int Index);
+VELMAR_API THandle LoadCursorFromFile(const char *FileName);
+VELMAR_API THandle GetSysColorBrush(int Index);
+VELMAR_API THandle GetStockObject(int Index);
 // Screen width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels; 0 without display.
-int GetSystemMetrics(int Index);
+VELMAR_API int GetSystemMetrics(int Index);
 
 // Creates a window of a registered class. The class's procedure receives
 // WM_CREATE before this returns; a -1 reply from it aborts creation. Returns 0
@@ -320,96 +328,100 @@ int GetSystemMetrics(int Index);
 // A top-level window of size W x H has a client area of W x H: the window
 // manager's frame, if any, lies outside it. CW_USEDEFAULT for X or Y places a
 // pop-up window at (0, 0). For a child window Menu is its control identifier.
-THandle CreateWindowEx(std::uint32_t ExStyle, const char *ClassName, const char *WindowName,
-                       std::uint32_t Style, std::int32_t X, std::int32_t Y, std::int32_t W,
-                       std::int32_t H, THandle Parent, THandle Menu, THandle Instance, void *Param);
+VELMAR_API THandle CreateWindowEx(std::uint32_t ExStyle, const char *ClassName,
+                                  const char *WindowName, std::uint32_t Style, std::int32_t X,
+                                  std::int32_t Y, std::int32_t W, std::int32_t H, THandle Parent,
+                                  THandle Menu, THandle Instance, void *Param);
 // WM_DESTROY reaches the window and then each descendant; afterwards the handle
 // is dead and every operation on it does nothing. False for a dead handle.
-bool DestroyWindow(THandle Window);
-bool IsWindow(THandle Window);
-bool ShowWindow(THandle Window, int Command);
+VELMAR_API bool DestroyWindow(THandle Window);
+VELMAR_API bool IsWindow(THandle Window);
+VELMAR_API bool ShowWindow(THandle Window, int Command);
 // Sends WM_PAINT at once when the window has something to repaint.
-bool UpdateWindow(THandle Window);
-bool InvalidateRect(THandle Window, const TRect *Rect, bool Erase);
-bool MoveWindow(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
-                bool Repaint);
+VELMAR_API bool UpdateWindow(THandle Window);
+VELMAR_API bool InvalidateRect(THandle Window, const TRect *Rect, bool Erase);
+VELMAR_API bool MoveWindow(THandle Window, std::int32_t X, std::int32_t Y, std::int32_t W,
+                           std::int32_t H, bool Repaint);
 // Window rectangle in screen coordinates; client rectangle from (0, 0).
-bool GetWindowRect(THandle Window, TRect &Rect);
-bool GetClientRect(THandle Window, TRect &Rect);
-THandle GetParent(THandle Window);
-std::int32_t GetDlgCtrlID(THandle Window);
+VELMAR_API bool GetWindowRect(THandle Window, TRect &Rect);
+VELMAR_API bool GetClientRect(THandle Window, TRect &Rect);
+VELMAR_API THandle GetParent(THandle Window);
+VELMAR_API std::int32_t GetDlgCtrlID(THandle Window);
 // The title as given (Windows-1252), or "" for a dead handle.
-const char *GetWindowText(THandle Window);
+VELMAR_API const char *GetWindowText(THandle Window);
 // The window's class name, or "" for a dead handle.
-const char *GetClassName(THandle Window);
+VELMAR_API const char *GetClassName(THandle Window);
 
 // ---- Status bar -------------------------------------------------------------
 // A child status window along the bottom of Parent showing Text in its first part.
-THandle CreateStatusWindow(std::int32_t Style, const char *Text, THandle Parent, std::uint32_t Id);
+VELMAR_API THandle CreateStatusWindow(std::int32_t Style, const char *Text, THandle Parent,
+                                      std::uint32_t Id);
 
 // ---- Messages ---------------------------------------------------------------
 // Looks for a message for this thread (Window 0 = any window or the thread itself;
 // Min = Max = 0 = any number) without waiting; takes it out with PM_REMOVE.
 // Pending window-system events are taken into the queue first. A paint
 // message comes only when nothing else waits.
-bool PeekMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max,
-                 std::uint32_t Remove);
+VELMAR_API bool PeekMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max,
+                            std::uint32_t Remove);
 // Takes the next message out, waiting when none is there; false for WM_QUIT.
-bool GetMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max);
+VELMAR_API bool GetMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max);
 // A key-down with a character queues a WM_CHAR for it; true when one was queued.
-bool TranslateMessage(const TMsg &Msg);
+VELMAR_API bool TranslateMessage(const TMsg &Msg);
 // Calls the procedure of the message's window; thread messages go nowhere.
-TLResult DispatchMessage(const TMsg &Msg);
+VELMAR_API TLResult DispatchMessage(const TMsg &Msg);
 // Calls the window's procedure at once and returns its reply; 0 for a dead window.
-TLResult SendMessage(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam);
+VELMAR_API TLResult SendMessage(THandle Window, std::uint32_t Message, TWParam WParam,
+                                TLParam LParam);
 // Queues a message for the window (0: for the thread); false for a dead window.
-bool PostMessage(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam);
-void PostQuitMessage(int ExitCode);
+VELMAR_API bool PostMessage(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam);
+VELMAR_API void PostQuitMessage(int ExitCode);
 // The default handling: WM_CLOSE destroys the window, the right button's
 // release brings WM_CONTEXTMENU, WM_PAINT validates, all else replies 0.
-TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam WParam, TLParam LParam);
+VELMAR_API TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam WParam,
+                                  TLParam LParam);
 
 // ---- Pointer ----------------------------------------------------------------
 // All pointer input goes to Window until ReleaseCapture; returns the previous
 // capture window.
-THandle SetCapture(THandle Window);
-bool ReleaseCapture();
-THandle GetCapture();
-bool GetCursorPos(TPoint &Point);
-bool SetCursorPos(std::int32_t X, std::int32_t Y);
+VELMAR_API THandle SetCapture(THandle Window);
+VELMAR_API bool ReleaseCapture();
+VELMAR_API THandle GetCapture();
+VELMAR_API bool GetCursorPos(TPoint &Point);
+VELMAR_API bool SetCursorPos(std::int32_t X, std::int32_t Y);
 // The top-level window that has the keyboard focus, or 0.
-THandle GetForegroundWindow();
+VELMAR_API THandle GetForegroundWindow();
 
 // ---- Painting ---------------------------------------------------------------
-THandle BeginPaint(THandle Window, TPaintStruct &Paint);
-bool EndPaint(THandle Window, const TPaintStruct &Paint);
+VELMAR_API THandle BeginPaint(THandle Window, TPaintStruct &Paint);
+VELMAR_API bool EndPaint(THandle Window, const TPaintStruct &Paint);
 
 // ---- OpenGL surface ---------------------------------------------------------
 // The window's device context (one per window, the same on every call).
-THandle GetDC(THandle Window);
-int ReleaseDC(THandle Window, THandle DC);
+VELMAR_API THandle GetDC(THandle Window);
+VELMAR_API int ReleaseDC(THandle Window, THandle DC);
 // The pixel format (1-based) closest to the request that can draw to the DC's
 // window: double-buffered RGBA with depth when asked, the rest as near as the
 // driver has. 0 when no such format exists.
-int ChoosePixelFormat(THandle DC, const TPixelFormatDescriptor &Request);
-bool SetPixelFormat(THandle DC, int Format, const TPixelFormatDescriptor &Request);
+VELMAR_API int ChoosePixelFormat(THandle DC, const TPixelFormatDescriptor &Request);
+VELMAR_API bool SetPixelFormat(THandle DC, int Format, const TPixelFormatDescriptor &Request);
 // What the format really has; returns the number of formats, 0 for a bad DC.
-int DescribePixelFormat(THandle DC, int Format, TPixelFormatDescriptor &Description);
-THandle glCreateContext(THandle DC);
+VELMAR_API int DescribePixelFormat(THandle DC, int Format, TPixelFormatDescriptor &Description);
+VELMAR_API THandle glCreateContext(THandle DC);
 // Makes the context current on this thread for the DC's window (Context 0:
 // none current). A dead window leaves no context current.
-bool glMakeCurrent(THandle DC, THandle Context);
-bool glDeleteContext(THandle Context);
+VELMAR_API bool glMakeCurrent(THandle DC, THandle Context);
+VELMAR_API bool glDeleteContext(THandle Context);
 // Presents the back buffer; does nothing for a window that is gone.
-bool SwapBuffers(THandle DC);
+VELMAR_API bool SwapBuffers(THandle DC);
 
 // ---- Run-time libraries -----------------------------------------------------
-THandle LoadLibrary(const char *FileName);
-void *GetProcAddress(THandle Library, const char *Name);
-bool FreeLibrary(THandle Library);
+VELMAR_API THandle LoadLibrary(const char *FileName);
+VELMAR_API void *GetProcAddress(THandle Library, const char *Name);
+VELMAR_API bool FreeLibrary(THandle Library);
 
 // ---- Connection -------------------------------------------------------------
 // Whether a display can be reached (opened on first use from $DISPLAY).
-bool HaveDisplay();
+VELMAR_API bool HaveDisplay();
 
 } // namespace platform

@@ -80,7 +80,7 @@ void TranslateKey(Display *Dpy, XKeyEvent &Event, bool Press) {
     if (second >= XK_KP_0 && second <= XK_KP_9) keysym = second;
     if (second == XK_KP_Decimal) keysym = second;
   }
-  const std::uint32_t code = VirtualKeyFromKeysym(keysym);
+  const std::uint32_t code = VirtualKeyFromKey(KeyNameOf(Dpy, Event.keycode), keysym);
   if (code == 0) return;
 
   auto &down = Pointer().KeysDown;

@@ -1,6 +1,10 @@
 #include "x11_keymap.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
+
+#include <array>
+#include <cstring>
 
 #include "platform.h"
 
@@ -99,6 +103,39 @@ std::uint32_t VirtualKeyFromKeysym(unsigned long Keysym) {
   for (const TKeyEntry &entry : KEYS)
     if (entry.Keysym == Keysym) return entry.Code;
   return 0;
+}
+
+std::uint32_t VirtualKeyFromKey(std::string_view KeyName, unsigned long Keysym) {
+  if (KeyName.size() == 4 && KeyName.substr(0, 2) == "AE" && KeyName[2] >= '0' &&
+      KeyName[2] <= '9' && KeyName[3] >= '0' && KeyName[3] <= '9') {
+    const int column = (KeyName[2] - '0') * 10 + (KeyName[3] - '0');
+    if (column >= 1 && column <= 10) return '0' + static_cast<std::uint32_t>(column % 10);
+  }
+  return VirtualKeyFromKeysym(Keysym);
+}
+
+std::string_view KeyNameOf(Display *Dpy, unsigned Keycode) {
+  // X11: key names belong to the server's keycodes, which a change of layout
+  // (setxkbmap fr) leaves as they are, so one reading serves a connection.
+  struct TKeyNames {
+    Display *Dpy = nullptr;
+    std::array<std::array<char, XkbKeyNameLength>, 256> Names{};
+  };
+  static TKeyNames known;
+  if (known.Dpy != Dpy) {
+    known = {};
+    known.Dpy = Dpy;
+    if (XkbDescPtr desc = XkbGetMap(Dpy, 0, XkbUseCoreKbd)) {
+      if (XkbGetNames(Dpy, XkbKeyNamesMask, desc) == Success && desc->names != nullptr &&
+          desc->names->keys != nullptr)
+        for (unsigned code = desc->min_key_code; code <= desc->max_key_code && code < 256; ++code)
+          std::memcpy(known.Names[code].data(), desc->names->keys[code].name, XkbKeyNameLength);
+      XkbFreeKeyboard(desc, 0, True);
+    }
+  }
+  if (Keycode >= known.Names.size()) return {};
+  const char *name = known.Names[Keycode].data();
+  return {name, ::strnlen(name, XkbKeyNameLength)};
 }
 
 bool IsExtendedKey(unsigned long Keysym) {
