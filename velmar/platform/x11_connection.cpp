@@ -1,5 +1,6 @@
 // The X connection: opened once from $DISPLAY, with the atoms we use, and the
 // one place where X errors arrive.
+#include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xproto.h>
 
@@ -16,6 +17,8 @@ namespace {
 struct TConnection {
   Display *Dpy = nullptr;
   bool Tried = false;
+  bool Lost = false;         // the server closed the connection (killed, xkill, gone)
+  bool LossReported = false; // the windows have been told that they are gone
   TAtoms Atoms;
   int GlxErrorBase = -1; // first error code of the GLX extension, -1 without it
   TErrorTrap *Trap = nullptr;
@@ -53,7 +56,43 @@ bool Expected(const XErrorEvent &Error) {
                       Error.error_code == glx + GLX_BAD_WINDOW);
 }
 
+// X11: Xlib's default handler of a broken connection ends the process with
+// status 1, before the program can close its sound device. This one returns,
+// and so does the exit handler below (libX11 1.8): the call that met the broken
+// connection returns with nothing done, and so does every later call.
+int KeepGoingAfterIOError(Display *) {
+  return 0;
+}
+
+void SharedConnectionLost(Display *, void *) {
+  TConnection &shared = Shared();
+  if (shared.Lost) return;
+  shared.Lost = true;
+  std::fprintf(stderr, "velmar: the connection to the X display was lost\n");
+}
+
 } // namespace
+
+void KeepGoingAfterConnectionLoss(Display *Dpy, XIOErrorExitHandler OnLoss, void *Data) {
+  XSetIOErrorHandler(KeepGoingAfterIOError);
+  XSetIOErrorExitHandler(Dpy, OnLoss, Data);
+}
+
+bool ConnectionLost() {
+  return Shared().Lost;
+}
+
+bool TakeConnectionLoss() {
+  TConnection &shared = Shared();
+  if (!shared.Lost || shared.LossReported) return false;
+  shared.LossReported = true;
+  // X11: the GL library still holds the context current on a window of the
+  // lost connection. Unbinding it is local to this process (direct rendering);
+  // the frame loop's last GL calls then go nowhere instead of asking the gone
+  // server about the window.
+  if (glXGetCurrentContext() != nullptr) glXMakeContextCurrent(shared.Dpy, None, None, nullptr);
+  return true;
+}
 
 int HandleError(Display *Dpy, XErrorEvent *Error) {
   TErrorTrap *trap = Shared().Trap;
@@ -102,7 +141,7 @@ std::string ErrorText(Display *Dpy, int Code) {
 
 Display *Connection() {
   TConnection &shared = Shared();
-  if (shared.Tried) return shared.Dpy;
+  if (shared.Tried) return shared.Lost ? nullptr : shared.Dpy;
   shared.Tried = true;
   const char *name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') return nullptr;
@@ -112,6 +151,7 @@ Display *Connection() {
     return nullptr;
   }
   XSetErrorHandler(HandleError);
+  KeepGoingAfterConnectionLoss(shared.Dpy, SharedConnectionLost, nullptr);
   int opcode = 0, event = 0, error = 0;
   if (XQueryExtension(shared.Dpy, "GLX", &opcode, &event, &error)) shared.GlxErrorBase = error;
   // A held key then repeats key presses only, with one release at the end.
