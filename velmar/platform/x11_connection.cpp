@@ -3,6 +3,7 @@
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/Xext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,15 @@ int KeepGoingAfterIOError(Display *) {
   return 0;
 }
 
+// X11: after the loss the GL library's look-ups of an extension fail, and
+// Xlib would report each as a missing extension on standard error.
+XextErrorHandler DefaultExtensionError = nullptr;
+
+int QuietAfterLoss(Display *Dpy, const char *Name, const char *Reason) {
+  if (Dpy == Shared().Dpy && Shared().Lost) return 0;
+  return DefaultExtensionError != nullptr ? DefaultExtensionError(Dpy, Name, Reason) : 0;
+}
+
 void SharedConnectionLost(Display *, void *) {
   TConnection &shared = Shared();
   if (shared.Lost) return;
@@ -82,16 +92,16 @@ bool ConnectionLost() {
   return Shared().Lost;
 }
 
-bool TakeConnectionLoss() {
+void ReportConnectionLoss() {
   TConnection &shared = Shared();
-  if (!shared.Lost || shared.LossReported) return false;
+  if (!shared.Lost || shared.LossReported) return;
   shared.LossReported = true;
   // X11: the GL library still holds the context current on a window of the
   // lost connection. Unbinding it is local to this process (direct rendering);
   // the frame loop's last GL calls then go nowhere instead of asking the gone
   // server about the window.
   if (glXGetCurrentContext() != nullptr) glXMakeContextCurrent(shared.Dpy, None, None, nullptr);
-  return true;
+  ForgetAllNatives();
 }
 
 int HandleError(Display *Dpy, XErrorEvent *Error) {
@@ -152,6 +162,7 @@ Display *Connection() {
   }
   XSetErrorHandler(HandleError);
   KeepGoingAfterConnectionLoss(shared.Dpy, SharedConnectionLost, nullptr);
+  DefaultExtensionError = XSetExtensionErrorHandler(QuietAfterLoss);
   int opcode = 0, event = 0, error = 0;
   if (XQueryExtension(shared.Dpy, "GLX", &opcode, &event, &error)) shared.GlxErrorBase = error;
   // A held key then repeats key presses only, with one release at the end.

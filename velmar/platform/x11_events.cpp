@@ -283,7 +283,7 @@ void PumpEvents() {
     XSync(dpy, False);
   }
   // A lost connection took every window with it, whichever call met the loss.
-  if (TakeConnectionLoss()) ForgetAllNatives();
+  ReportConnectionLoss();
 }
 
 bool WaitForEvent() {

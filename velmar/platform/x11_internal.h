@@ -21,9 +21,9 @@ Display *Connection();
 // Whether the server has closed the shared connection. One line on standard
 // error says so when it happens.
 bool ConnectionLost();
-// True once after the loss, with no GL context current any more: the caller
-// tells the windows that they are gone.
-bool TakeConnectionLoss();
+// Once after the loss: lets go of the GL context and tells the core that
+// every window is gone. Called where the loss is met (the pump, the swap).
+void ReportConnectionLoss();
 // A broken connection no longer ends the process: the Xlib call that meets it
 // returns, OnLoss(Dpy, Data) is called (it may be called again), and later
 // calls on Dpy do nothing.
