@@ -5,8 +5,10 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/Xext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "trace.h"
 #include "x11_internal.h"
@@ -58,11 +60,21 @@ bool Expected(const XErrorEvent &Error) {
 }
 
 // X11: Xlib's default handler of a broken connection ends the process with
-// status 1, before the program can close its sound device. This one returns,
-// and so does the exit handler below (libX11 1.8): the call that met the broken
-// connection returns with nothing done, and so does every later call.
-int KeepGoingAfterIOError(Display *) {
-  return 0;
+// status 1, before the program can close its sound device. For our own
+// connections this one returns, and so does their exit handler (libX11 1.8):
+// the call that met the broken connection returns with nothing done, and so
+// does every later call. Other connections of the program keep the handler
+// they had.
+std::vector<Display *> &KeptGoing() {
+  static std::vector<Display *> displays;
+  return displays;
+}
+XIOErrorHandler OtherIOError = nullptr;
+
+int KeepGoingAfterIOError(Display *Dpy) {
+  const std::vector<Display *> &ours = KeptGoing();
+  if (std::find(ours.begin(), ours.end(), Dpy) != ours.end()) return 0;
+  return OtherIOError != nullptr ? OtherIOError(Dpy) : 0;
 }
 
 // X11: after the loss the GL library's look-ups of an extension fail, and
@@ -84,8 +96,14 @@ void SharedConnectionLost(Display *, void *) {
 } // namespace
 
 void KeepGoingAfterConnectionLoss(Display *Dpy, XIOErrorExitHandler OnLoss, void *Data) {
-  XSetIOErrorHandler(KeepGoingAfterIOError);
+  if (OtherIOError == nullptr) OtherIOError = XSetIOErrorHandler(KeepGoingAfterIOError);
+  KeptGoing().push_back(Dpy);
   XSetIOErrorExitHandler(Dpy, OnLoss, Data);
+}
+
+void ForgetConnection(Display *Dpy) {
+  std::vector<Display *> &ours = KeptGoing();
+  ours.erase(std::remove(ours.begin(), ours.end(), Dpy), ours.end());
 }
 
 bool ConnectionLost() {

@@ -28,6 +28,8 @@ void ReportConnectionLoss();
 // returns, OnLoss(Dpy, Data) is called (it may be called again), and later
 // calls on Dpy do nothing.
 void KeepGoingAfterConnectionLoss(Display *Dpy, XIOErrorExitHandler OnLoss, void *Data);
+// Before closing such a connection.
+void ForgetConnection(Display *Dpy);
 
 struct TAtoms {
   Atom WmProtocols = None, WmDeleteWindow = None;

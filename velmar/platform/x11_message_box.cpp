@@ -466,6 +466,7 @@ void BoxConnectionLost(Display *, void *) {
 Display *BoxConnection() {
   TBoxConnection &kept = Kept();
   if (kept.D != nullptr && kept.Lost) {
+    x11::ForgetConnection(kept.D);
     XCloseDisplay(kept.D); // sends nothing on a lost connection, and frees what Xlib holds
     kept = TBoxConnection{};
   }
