@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -16,16 +17,19 @@ namespace core {
 
 namespace {
 
-volatile std::sig_atomic_t Received = 0;    // the first quit signal, 0 before one came
-volatile std::sig_atomic_t Undelivered = 0; // a signal came that no window was asked about
-int Pipe[2] = {-1, -1};                     // the handler writes a byte to wake a waiting pump
+// Lock-free atomics: the handler may run on any thread (the sound mixer's too).
+std::atomic<int> Received{0};         // the first quit signal, 0 before one came
+std::atomic<bool> Undelivered{false}; // a signal came that no window was asked about
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+int Pipe[2] = {-1, -1}; // the handler writes a byte to wake a waiting pump
 
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
 
 void OnQuitSignal(int Signal) {
   const int saved = errno;
-  if (Received == 0) Received = Signal;
-  Undelivered = 1;
+  int none = 0;
+  Received.compare_exchange_strong(none, Signal);
+  Undelivered = true;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(Pipe[1], &byte, 1);
   errno = saved;
@@ -68,9 +72,8 @@ int QuitSignalFd() {
 }
 
 void DeliverQuitRequest() {
-  if (Undelivered == 0) return;
   // Cleared first: a signal that comes while the windows are asked is a new request.
-  Undelivered = 0;
+  if (!Undelivered.exchange(false)) return;
   DrainPipe();
   bool asked = false;
   ForEachWindow([&asked](TWindowRecord &Window) {
@@ -79,7 +82,7 @@ void DeliverQuitRequest() {
     asked = true;
   });
   // Without a window the request waits for the next one.
-  if (!asked) Undelivered = 1;
+  if (!asked) Undelivered = true;
 }
 
 } // namespace core
