@@ -1,6 +1,8 @@
 // The program: asks about full screen, opens the window, sets up the view and
 // the light, sets up the audio scene, runs the frame loop until the window
-// ends, then tears down the scene and the window.
+// ends, then tears down the scene and the window. It ends the same way when
+// the window is destroyed from outside, when the X server goes away, and on
+// SIGINT or SIGTERM.
 #include <GL/gl.h>
 
 #include "demo.h"
@@ -28,5 +30,8 @@ int main() {
   } while (Active);
   demo::DeInit();
   DeleteOGLWindow();
-  return 0;
+  // Ended by Ctrl+C or SIGTERM (after the same orderly end): the status a
+  // shell gives a program that such a signal ended, 128 + its number.
+  const int quitSignal = platform::QuitSignal();
+  return quitSignal != 0 ? 128 + quitSignal : 0;
 }

@@ -15,6 +15,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/velmar/velmar.h ${PROJECT_SOURCE_DIR}/velmar
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar)
 install(FILES ${PROJECT_SOURCE_DIR}/velmar/platform/platform.h
               ${PROJECT_SOURCE_DIR}/velmar/platform/pictures.h
+              ${PROJECT_SOURCE_DIR}/velmar/platform/files.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar/platform)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmar)
 

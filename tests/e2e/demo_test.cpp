@@ -17,6 +17,7 @@
 #include "sound_openal_env.h"
 #include "sound_wav.h"
 #include "x11_probe.h"
+#include "x_server.h"
 
 using namespace testsupport;
 
@@ -27,46 +28,6 @@ const char *TITLE = "Esempio di audio 3D con OpenAL";
 std::string DemoProgram() {
   return BuiltProgram("audio3d_demo/audio3d_demo");
 }
-
-// A second X server of our own, for cases that need a different one.
-struct TExtraServer {
-  int Pid = -1;
-  std::string Display;
-  explicit TExtraServer(const std::vector<std::string> &Extra) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    Pid = ::fork();
-    if (Pid == 0) {
-      ::close(fds[0]);
-      std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                       "-screen",   "0",          "1024x768x24",
-                                       "-nolisten", "tcp"};
-      args.insert(args.end(), Extra.begin(), Extra.end());
-      std::vector<char *> argv;
-      for (std::string &a : args)
-        argv.push_back(a.data());
-      argv.push_back(nullptr);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDERR_FILENO);
-      ::execvp("Xvfb", argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The server writes its display number and a newline once it is ready.
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    ::close(fds[0]);
-    if (!number.empty()) Display = ":" + number;
-  }
-  ~TExtraServer() {
-    if (Pid > 0) {
-      ::kill(Pid, SIGTERM);
-      ReapProcess(Pid, std::chrono::steady_clock::now() + std::chrono::seconds(5));
-    }
-  }
-};
 
 // The demo as a user starts it: in a folder holding its four sounds, with a
 // sound device (OpenAL Soft's wave backend writing the mix into the folder).
@@ -155,12 +116,11 @@ TEST_F(Demo, WithoutDisplayTheMessagesGoToStandardErrorAndTheStatusIsZero) {
 }
 
 TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusZero) {
-  TExtraServer server({"-extension", "GLX"});
-  ASSERT_FALSE(server.Display.empty());
-  ::setenv("DISPLAY", server.Display.c_str(), 1);
-  TXProbe other;
-  ASSERT_TRUE(other.Ok()) << "cannot open " << server.Display;
-  TProcess demo = StartProcess(DemoProgram(), {}, {{"DISPLAY", server.Display}});
+  TXServer server(false, {"-extension", "GLX"});
+  ASSERT_TRUE(server.Ok());
+  TXProbe other(server.Display());
+  ASSERT_TRUE(other.Ok()) << "cannot open " << server.Display();
+  TProcess demo = StartProcess(DemoProgram(), {}, {{"DISPLAY", server.Display()}});
   const Window question = other.WaitForWindow("Video!");
   ASSERT_TRUE(question != 0 && other.WaitForFocus(question));
   other.Tap("n");

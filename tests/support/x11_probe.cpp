@@ -18,12 +18,12 @@ int IgnoreProbeErrors(Display *, XErrorEvent *) {
 
 } // namespace
 
-TXProbe::TXProbe() {
+TXProbe::TXProbe(const std::string &Name) {
   XSetErrorHandler(IgnoreProbeErrors);
   // A server that resets when its last client leaves refuses connections for
   // a moment; the previous test process may just have left.
   for (int attempt = 0; attempt < 100 && Dpy_ == nullptr; ++attempt) {
-    Dpy_ = XOpenDisplay(nullptr);
+    Dpy_ = XOpenDisplay(Name.empty() ? nullptr : Name.c_str());
     if (Dpy_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }

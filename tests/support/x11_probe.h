@@ -20,7 +20,9 @@ std::ostream &operator<<(std::ostream &Out, const TPlacement &P);
 
 class TXProbe {
 public:
-  TXProbe();
+  // Connects to Name (empty: $DISPLAY), waiting while the server cannot take
+  // the connection yet.
+  explicit TXProbe(const std::string &Name = "");
   ~TXProbe();
   TXProbe(const TXProbe &) = delete;
   TXProbe &operator=(const TXProbe &) = delete;

@@ -111,7 +111,7 @@ TEST(KeyQueries, CharacterFormReadsTheEntryOfItsCode) {
 TEST(KeyQueries, VirtualKeyConstantsNeedNoCast) {
   SetKey[VK_LEFT] = -1;
   SetKey[VK_RIGHT] = 0;
-  SetKey['2'] = -1;
+  SetKey[int{'2'}] = -1;
   EXPECT_TRUE(SetGLKey(VK_LEFT));
   EXPECT_FALSE(SetGLKey(VK_RIGHT));
   EXPECT_TRUE(SetGLKey(37)); // a plain number is a code

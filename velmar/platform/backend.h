@@ -7,6 +7,17 @@
 // (core::PostInput, PostMessage, a window's NeedsPaint) and the core's
 // operations into requests. It never calls a window procedure itself and never
 // writes the library's host state.
+//
+// Windows that go behind the program's back: when the window system destroys
+// a native window of ours that the core did not destroy (another client
+// destroyed it or the frame around it, or the connection to the window system
+// was lost, which takes every window with it), the backend forgets that native
+// window and its descendants' (Native = 0, so that every later operation on
+// them does nothing) and names the window to core::NativeWindowGone. The core
+// runs the destruction in its next PeekMessage, as DestroyWindow does: WM_DESTROY
+// to the window and its descendants, their records freed. A program sees such a
+// window end as if it had been closed, and window procedures still run only
+// inside the core's calls.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +73,7 @@ public:
   // Takes every pending window-system event into the core's queue; never waits.
   virtual void PumpEvents() = 0;
   // Waits until an event may be pumped; false when none can ever arrive.
+  // A quit signal ends the wait too (the core's QuitSignalFd becomes readable).
   virtual bool WaitForEvent() = 0;
 
   // ---- Pointer and keyboard focus ---------------------------------------------------------

@@ -133,6 +133,27 @@ const TClassRecord *FindClass(const std::string &Name);
 // the file cannot be read (the reason goes to standard error).
 bool ReadCursorImage(TCursorPicture &Picture);
 
+// The window system has destroyed the native window behind a live record
+// behind our back (another client destroyed it, or its frame, or the
+// connection to the window system was lost). The backend calls this after it
+// has forgotten the native window and its descendants' (Native = 0); the next
+// PeekMessage then destroys the record as DestroyWindow does, WM_DESTROY
+// first to the window and then to its descendants.
+void NativeWindowGone(THandle Window);
+// Destroys the records that NativeWindowGone named (PeekMessage).
+void DestroyGoneWindows();
+
+// ---- Quit signals (quit_signals.cpp) --------------------------------------------
+// Once the first top-level window exists, SIGINT and SIGTERM no longer end the
+// process at once: they become a quit request, which the next PeekMessage
+// turns into WM_CLOSE for every top-level window.
+void InstallQuitSignals();
+// Becomes readable when a quit signal arrives (-1 before InstallQuitSignals);
+// a backend that waits for events waits on it too.
+int QuitSignalFd();
+// Posts the waiting quit request to the top-level windows (PeekMessage).
+void DeliverQuitRequest();
+
 // ---- GL state ----------------------------------------------------------------------
 
 // The context current on this thread and the window it draws to (0, 0: none).

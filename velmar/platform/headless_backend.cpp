@@ -15,6 +15,7 @@ namespace {
 struct TPending {
   TMsg Msg;
   std::uint8_t Character = 0;
+  bool Destroyed = false; // the window system destroyed Msg.Window
 };
 
 struct TState {
@@ -141,7 +142,12 @@ public:
     while (!pending.empty()) {
       const TPending event = pending.front();
       pending.pop_front();
-      if (event.Msg.Message == WM_CLOSE)
+      if (event.Destroyed) {
+        if (core::TWindowRecord *window = core::FindWindow(event.Msg.Window)) {
+          DestroyWindow(*window); // the native side, descendants included
+          core::NativeWindowGone(window->Handle);
+        }
+      } else if (event.Msg.Message == WM_CLOSE)
         PostMessage(event.Msg.Window, WM_CLOSE, 0, 0);
       else if (core::FindWindow(event.Msg.Window) != nullptr)
         core::PostInput(event.Msg, event.Character);
@@ -232,6 +238,10 @@ void InjectPointer(THandle Window, std::uint32_t Message, std::int32_t X, std::i
 
 void InjectClose(THandle Window) {
   State().Pending.push_back({TMsg{Window, WM_CLOSE, 0, 0, 0, {}}, 0});
+}
+
+void InjectDestroyed(THandle Window) {
+  State().Pending.push_back({TMsg{Window, 0, 0, 0, 0, {}}, 0, true});
 }
 
 void SetFocus(THandle Window) {

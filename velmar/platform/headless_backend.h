@@ -38,6 +38,9 @@ void InjectPointer(THandle Window, std::uint32_t Message, std::int32_t X, std::i
                    TWParam Keys = 0);
 // The window manager's close button.
 void InjectClose(THandle Window);
+// Another client destroys the window (with its descendants) behind the
+// program's back.
+void InjectDestroyed(THandle Window);
 // Gives the keyboard focus to a top-level window (0: none).
 void SetFocus(THandle Window);
 // Forgets pending input and pointer state (tests).

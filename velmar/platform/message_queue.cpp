@@ -121,6 +121,10 @@ using core::TWindowRecord;
 bool PeekMessage(TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t Max,
                  std::uint32_t Remove) {
   backend::Active().PumpEvents();
+  // What the window system did behind the program's back reaches the windows
+  // here, inside the pump, as the destruction's messages would.
+  core::DestroyGoneWindows();
+  core::DeliverQuitRequest();
   return core::TakeWaiting(Msg, Window, Min, Max, Remove);
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "core.h"
 #include "backend.h"
@@ -17,6 +18,7 @@ struct TState {
   std::set<THandle> Windows; // every window record in the table, oldest first
   std::map<int, THandle> SystemCursors, SystemIcons, SysColorBrushes, StockObjects;
   std::uint16_t NextAtom = 0xC000;
+  std::vector<THandle> Gone; // windows whose native window the window system destroyed
 };
 
 TState &State() {
@@ -49,6 +51,27 @@ TWindowRecord *TopLevelOf(TWindowRecord *Window) {
     Window = parent;
   }
   return Window;
+}
+
+void NativeWindowGone(THandle Window) {
+  if (FindWindow(Window) != nullptr) State().Gone.push_back(Window);
+}
+
+void DestroyGoneWindows() {
+  if (State().Gone.empty()) return;
+  const std::vector<THandle> gone = std::exchange(State().Gone, {});
+  const std::set<THandle> marked(gone.begin(), gone.end());
+  const auto ancestorGone = [&marked](const TWindowRecord &Window) {
+    for (const TWindowRecord *parent = FindWindow(Window.Parent); parent != nullptr;
+         parent = FindWindow(parent->Parent))
+      if (marked.count(parent->Handle) != 0) return true;
+    return false;
+  };
+  // A window whose ancestor went too is destroyed with it, after it.
+  for (const THandle handle : gone)
+    if (const TWindowRecord *window = FindWindow(handle);
+        window != nullptr && !ancestorGone(*window))
+      platform::DestroyWindow(handle);
 }
 
 const TClassRecord *FindClass(const std::string &Name) {
@@ -282,6 +305,7 @@ THandle CreateWindowEx(std::uint32_t ExStyle, const char *ClassName, const char 
     return 0;
   }
   live->Creating = false;
+  if (Parent == 0) core::InstallQuitSignals();
   if ((Style & WS_VISIBLE) != 0) ShowWindow(handle, SW_SHOW);
   return handle;
 }

@@ -56,7 +56,13 @@ public:
     return x11::MakeCurrent(Window, Context);
   }
   void DestroyContext(void *Context) override { x11::DestroyContext(Context); }
-  bool Swap(const core::TWindowRecord &Window) override { return x11::Swap(Window); }
+  bool Swap(const core::TWindowRecord &Window) override {
+    const bool done = x11::Swap(Window);
+    // The swap is where the frame loop most often meets a lost connection;
+    // the GL context goes at once, before the loop's next GL calls.
+    ReportConnectionLoss();
+    return done;
+  }
 
   bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
                       int &Answer) override {

@@ -1,10 +1,14 @@
 // The X connection: opened once from $DISPLAY, with the atoms we use, and the
 // one place where X errors arrive.
+#include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/Xext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "trace.h"
 #include "x11_internal.h"
@@ -16,6 +20,8 @@ namespace {
 struct TConnection {
   Display *Dpy = nullptr;
   bool Tried = false;
+  bool Lost = false;         // the server closed the connection (killed, xkill, gone)
+  bool LossReported = false; // the windows have been told that they are gone
   TAtoms Atoms;
   int GlxErrorBase = -1; // first error code of the GLX extension, -1 without it
   TErrorTrap *Trap = nullptr;
@@ -53,7 +59,68 @@ bool Expected(const XErrorEvent &Error) {
                       Error.error_code == glx + GLX_BAD_WINDOW);
 }
 
+// X11: Xlib's default handler of a broken connection ends the process with
+// status 1, before the program can close its sound device. For our own
+// connections this one returns, and so does their exit handler (libX11 1.8):
+// the call that met the broken connection returns with nothing done, and so
+// does every later call. Other connections of the program keep the handler
+// they had.
+std::vector<Display *> &KeptGoing() {
+  static std::vector<Display *> displays;
+  return displays;
+}
+XIOErrorHandler OtherIOError = nullptr;
+
+int KeepGoingAfterIOError(Display *Dpy) {
+  const std::vector<Display *> &ours = KeptGoing();
+  if (std::find(ours.begin(), ours.end(), Dpy) != ours.end()) return 0;
+  return OtherIOError != nullptr ? OtherIOError(Dpy) : 0;
+}
+
+// X11: after the loss the GL library's look-ups of an extension fail, and
+// Xlib would report each as a missing extension on standard error.
+XextErrorHandler DefaultExtensionError = nullptr;
+
+int QuietAfterLoss(Display *Dpy, const char *Name, const char *Reason) {
+  if (Dpy == Shared().Dpy && Shared().Lost) return 0;
+  return DefaultExtensionError != nullptr ? DefaultExtensionError(Dpy, Name, Reason) : 0;
+}
+
+void SharedConnectionLost(Display *, void *) {
+  TConnection &shared = Shared();
+  if (shared.Lost) return;
+  shared.Lost = true;
+  std::fprintf(stderr, "velmar: the connection to the X display was lost\n");
+}
+
 } // namespace
+
+void KeepGoingAfterConnectionLoss(Display *Dpy, XIOErrorExitHandler OnLoss, void *Data) {
+  if (OtherIOError == nullptr) OtherIOError = XSetIOErrorHandler(KeepGoingAfterIOError);
+  KeptGoing().push_back(Dpy);
+  XSetIOErrorExitHandler(Dpy, OnLoss, Data);
+}
+
+void ForgetConnection(Display *Dpy) {
+  std::vector<Display *> &ours = KeptGoing();
+  ours.erase(std::remove(ours.begin(), ours.end(), Dpy), ours.end());
+}
+
+bool ConnectionLost() {
+  return Shared().Lost;
+}
+
+void ReportConnectionLoss() {
+  TConnection &shared = Shared();
+  if (!shared.Lost || shared.LossReported) return;
+  shared.LossReported = true;
+  // X11: the GL library still holds the context current on a window of the
+  // lost connection. Unbinding it is local to this process (direct rendering);
+  // the frame loop's last GL calls then go nowhere instead of asking the gone
+  // server about the window.
+  if (glXGetCurrentContext() != nullptr) glXMakeContextCurrent(shared.Dpy, None, None, nullptr);
+  ForgetAllNatives();
+}
 
 int HandleError(Display *Dpy, XErrorEvent *Error) {
   TErrorTrap *trap = Shared().Trap;
@@ -102,7 +169,7 @@ std::string ErrorText(Display *Dpy, int Code) {
 
 Display *Connection() {
   TConnection &shared = Shared();
-  if (shared.Tried) return shared.Dpy;
+  if (shared.Tried) return shared.Lost ? nullptr : shared.Dpy;
   shared.Tried = true;
   const char *name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') return nullptr;
@@ -112,6 +179,8 @@ Display *Connection() {
     return nullptr;
   }
   XSetErrorHandler(HandleError);
+  KeepGoingAfterConnectionLoss(shared.Dpy, SharedConnectionLost, nullptr);
+  DefaultExtensionError = XSetExtensionErrorHandler(QuietAfterLoss);
   int opcode = 0, event = 0, error = 0;
   if (XQueryExtension(shared.Dpy, "GLX", &opcode, &event, &error)) shared.GlxErrorBase = error;
   // X11: A held key then repeats key presses only, with one release at the end.

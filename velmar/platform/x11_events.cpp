@@ -212,6 +212,12 @@ void Translate(Display *Dpy, XEvent &Event) {
     if (core::TWindowRecord *window = FindByNative(Event.xmap.window))
       if (window->Parent == 0) XSetInputFocus(Dpy, Event.xmap.window, RevertToParent, CurrentTime);
     break;
+  case DestroyNotify:
+    // Selected with StructureNotifyMask on each of our windows: the event names
+    // the window itself, whoever destroyed it.
+    if (Event.xdestroywindow.event == Event.xdestroywindow.window)
+      NativeDestroyed(Event.xdestroywindow.window);
+    break;
   case ClientMessage:
     if (Event.xclient.message_type == Atoms().WmProtocols &&
         static_cast<Atom>(Event.xclient.data.l[0]) == Atoms().WmDeleteWindow)
@@ -259,32 +265,35 @@ void SetDetectableAutoRepeat(bool Granted) {
 
 void PumpEvents() {
   Display *dpy = Connection();
-  if (dpy == nullptr) return;
   // X11: A burst (a fast mouse) can be larger than what the socket holds, and the
   // server sends the rest only as we read. After a large batch a round trip
   // makes the server hand over everything it has queued for us, so that the
   // whole burst is merged now instead of trickling in over many frames.
   constexpr int BURST = 64, MAX_ROUNDS = 16;
-  for (int round = 0; round < MAX_ROUNDS; ++round) {
+  for (int round = 0; dpy != nullptr && round < MAX_ROUNDS; ++round) {
     int taken = 0;
-    while (XPending(dpy) > 0) {
+    // Nothing more is asked of a connection found lost on the way.
+    while (!ConnectionLost() && XPending(dpy) > 0) {
       XEvent event;
       XNextEvent(dpy, &event);
       Translate(dpy, event);
       ++taken;
     }
-    if (taken < BURST) break;
+    if (taken < BURST || ConnectionLost()) break;
     XSync(dpy, False);
   }
+  // A lost connection took every window with it, whichever call met the loss.
+  ReportConnectionLoss();
 }
 
 bool WaitForEvent() {
   Display *dpy = Connection();
   if (dpy == nullptr) return false;
   XFlush(dpy);
-  if (XPending(dpy) > 0) return true;
-  pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-  ::poll(&fd, 1, -1);
+  if (XPending(dpy) > 0 || ConnectionLost()) return true;
+  // A quit signal wakes the wait too (its pipe is -1 without handlers, which poll skips).
+  pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {core::QuitSignalFd(), POLLIN, 0}};
+  ::poll(fds, 2, -1);
   return true;
 }
 

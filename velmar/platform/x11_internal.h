@@ -15,8 +15,21 @@ namespace platform::x11 {
 
 // ---- Connection and errors (x11_connection.cpp) -------------------------------------
 
-// The shared connection, opened from $DISPLAY on first use; null without one.
+// The shared connection, opened from $DISPLAY on first use; null without one
+// and once it is lost, so that nothing is asked of a server that has gone.
 Display *Connection();
+// Whether the server has closed the shared connection. One line on standard
+// error says so when it happens.
+bool ConnectionLost();
+// Once after the loss: lets go of the GL context and tells the core that
+// every window is gone. Called where the loss is met (the pump, the swap).
+void ReportConnectionLoss();
+// A broken connection no longer ends the process: the Xlib call that meets it
+// returns, OnLoss(Dpy, Data) is called (it may be called again), and later
+// calls on Dpy do nothing.
+void KeepGoingAfterConnectionLoss(Display *Dpy, XIOErrorExitHandler OnLoss, void *Data);
+// Before closing such a connection.
+void ForgetConnection(Display *Dpy);
 
 struct TAtoms {
   Atom WmProtocols = None, WmDeleteWindow = None;
@@ -66,6 +79,11 @@ TNativeWindow *NativeOf(const core::TWindowRecord &Window);
 
 bool CreateNative(core::TWindowRecord &Window);
 void DestroyNative(core::TWindowRecord &Window);
+// Another client destroyed one of our X windows (DestroyNotify): forgets it
+// and its descendants and tells the core, which destroys the record.
+void NativeDestroyed(::Window Id);
+// The connection is lost: every window is gone; the core destroys them all.
+void ForgetAllNatives();
 void ShowNative(core::TWindowRecord &Window, bool Show);
 void MoveNative(core::TWindowRecord &Window);
 int ScreenWidth();

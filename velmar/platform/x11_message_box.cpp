@@ -2,14 +2,16 @@
 // the screen with the text, an icon drawn here and one or two buttons (child
 // windows). It runs on a connection of its own, so that it never takes or
 // disturbs the events of the application's windows, and it keeps its own
-// event loop until a button, a key or the close button answers.
+// event loop until a button, a key, the close button or a quit signal answers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "message_box_layout.h"
 #include "text.h"
@@ -441,6 +443,55 @@ Window OwnerWindow(THandle Owner) {
   return native->Id;
 }
 
+// X11: a server started without -noreset resets when its last client leaves,
+// and refuses connections while it does. The boxes' connection, once open, is
+// kept for the next box, so that a box that closes never leaves the server
+// without a client just before the program's own connection opens (the start
+// question comes before the window).
+struct TBoxConnection {
+  Display *D = nullptr;
+  bool Lost = false; // the server closed it
+};
+
+TBoxConnection &Kept() {
+  static TBoxConnection connection;
+  return connection;
+}
+
+void BoxConnectionLost(Display *, void *) {
+  Kept().Lost = true;
+}
+
+// The open boxes' connection; null when the server cannot be reached.
+Display *BoxConnection() {
+  TBoxConnection &kept = Kept();
+  if (kept.D != nullptr && kept.Lost) {
+    x11::ForgetConnection(kept.D);
+    XCloseDisplay(kept.D); // sends nothing on a lost connection, and frees what Xlib holds
+    kept = TBoxConnection{};
+  }
+  if (kept.D == nullptr) {
+    kept.D = XOpenDisplay(nullptr);
+    if (kept.D != nullptr) x11::KeepGoingAfterConnectionLoss(kept.D, BoxConnectionLost, nullptr);
+  }
+  return kept.D;
+}
+
+// Waits for the box's next event; false when the box must close without one:
+// its connection is lost, or a quit signal asks the program to end.
+bool NextEvent(TDialog &Box, XEvent &Event) {
+  while (!Kept().Lost && QuitSignal() == 0) {
+    if (XPending(Box.D) > 0) {
+      XNextEvent(Box.D, &Event);
+      return true;
+    }
+    if (Kept().Lost) break;
+    pollfd fds[2] = {{ConnectionNumber(Box.D), POLLIN, 0}, {core::QuitSignalFd(), POLLIN, 0}};
+    ::poll(fds, 2, -1);
+  }
+  return false;
+}
+
 } // namespace
 
 } // namespace platform::msgbox
@@ -452,12 +503,8 @@ using namespace msgbox;
 bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
                     int &Answer) {
   TDialog box;
-  box.D = XOpenDisplay(nullptr);
-  if (box.D == nullptr) return false;
-  if (!LoadFont(box)) {
-    XCloseDisplay(box.D);
-    return false;
-  }
+  box.D = BoxConnection();
+  if (box.D == nullptr || !LoadFont(box)) return false;
   Display *const previousDisplay = DialogDisplay;
   DialogDisplay = box.D;
   const XErrorHandler previous = XSetErrorHandler(DialogErrorHandler);
@@ -487,17 +534,17 @@ bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::u
   XMapRaised(box.D, box.Win);
 
   int answer = 0;
-  while (answer == 0) {
-    XEvent event;
-    XNextEvent(box.D, &event);
-    answer = HandleEvent(box, event);
-  }
+  XEvent event;
+  while (answer == 0)
+    answer = NextEvent(box, event) ? HandleEvent(box, event) : AnswerForClose(box.Question);
 
-  XFreeGC(box.D, box.Gc);
-  XFreeFont(box.D, box.Font);
-  if (!box.WinGone) XDestroyWindow(box.D, box.Win);
-  XSync(box.D, False);
-  XCloseDisplay(box.D);
+  if (!Kept().Lost) {
+    XFreeGC(box.D, box.Gc);
+    XFreeFont(box.D, box.Font);
+    if (!box.WinGone) XDestroyWindow(box.D, box.Win);
+    // What is still queued for this box (a key pressed twice) must not answer the next one.
+    XSync(box.D, True);
+  }
   DialogDisplay = previousDisplay;
   if (previousDisplay == nullptr) XSetErrorHandler(PreviousHandler);
   Answer = answer;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <unordered_map>
 
 #include "text.h"
@@ -216,7 +215,9 @@ bool CreateNative(core::TWindowRecord &Window) {
     visualId = parentNative->Visual;
   }
   std::string error;
-  if (xwin == 0 || trap.Failed(&error)) {
+  const bool refused = xwin == 0 || trap.Failed(&error);
+  if (ConnectionLost()) return false; // the server went while the window was being made
+  if (refused) {
     std::fprintf(stderr, "velmar: the X server refused the window: %s\n", error.c_str());
     if (xwin != 0) XDestroyWindow(dpy, xwin);
     return false;
@@ -229,6 +230,22 @@ bool CreateNative(core::TWindowRecord &Window) {
   return true;
 }
 
+namespace {
+
+// Forgets the X window of a record and those of its descendants, which the
+// server destroys with it.
+void Forget(core::TWindowRecord &Window) {
+  if (const auto it = Natives().find(Window.Handle); it != Natives().end()) {
+    ByNative().erase(it->second.Id);
+    Natives().erase(it);
+  }
+  Window.Native = 0;
+  for (THandle child : Window.Children)
+    if (core::TWindowRecord *record = core::FindAnyWindow(child)) Forget(*record);
+}
+
+} // namespace
+
 void DestroyNative(core::TWindowRecord &Window) {
   Display *dpy = Connection();
   const TNativeWindow *native = NativeOf(Window);
@@ -238,17 +255,34 @@ void DestroyNative(core::TWindowRecord &Window) {
   XFlush(dpy);
   Trace("window %#lx: X window %#lx destroyed", static_cast<unsigned long>(Window.Handle),
         native->Id);
-  // The X server destroys the descendants with it.
-  std::function<void(core::TWindowRecord &)> forget = [&](core::TWindowRecord &W) {
-    if (const auto it = Natives().find(W.Handle); it != Natives().end()) {
-      ByNative().erase(it->second.Id);
-      Natives().erase(it);
-    }
-    W.Native = 0;
-    for (THandle child : W.Children)
-      if (core::TWindowRecord *record = core::FindAnyWindow(child)) forget(*record);
-  };
-  forget(Window);
+  Forget(Window);
+}
+
+void NativeDestroyed(::Window Id) {
+  // Our own destructions have forgotten their windows before the server reports them.
+  core::TWindowRecord *window = FindByNative(Id);
+  if (window == nullptr) return;
+  Trace("window %#lx: X window %#lx destroyed by another client",
+        static_cast<unsigned long>(window->Handle), Id);
+  if (Display *dpy = Connection()) FreeWindowIcon(dpy, Id);
+  Forget(*window);
+  core::NativeWindowGone(window->Handle);
+}
+
+void ForgetAllNatives() {
+  std::vector<THandle> topLevel;
+  for (const auto &[handle, native] : Natives()) {
+    core::TWindowRecord *window = core::FindAnyWindow(handle);
+    if (window == nullptr) continue;
+    window->Native = 0;
+    if (window->Parent == 0) topLevel.push_back(handle);
+  }
+  Natives().clear();
+  ByNative().clear();
+  // Oldest first, as the windows were made.
+  std::sort(topLevel.begin(), topLevel.end());
+  for (const THandle handle : topLevel)
+    core::NativeWindowGone(handle);
 }
 
 void ShowNative(core::TWindowRecord &Window, bool Show) {

@@ -1,0 +1,94 @@
+// Windows that end from outside the program: destroyed by the window system
+// behind its back, or closed on a quit signal. Either way the window procedure
+// sees the destruction through the pump, as after the close button.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "headless.h"
+#include "picture_buttons.h"
+#include "platform/core.h"
+#include "platform/headless_backend.h"
+#include "velmar.h"
+
+namespace {
+
+using platform::THandle;
+
+class OutsideEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::core::ResetForTesting();
+    platform::headless::Reset();
+    ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
+    velmar::BmpType = testsupport::WriteButtonPictures("outside_end");
+    Button = testsupport::MakeImageButton(velmar::HWindow, 50, 60, 7);
+    ASSERT_NE(Button, 0u);
+    ASSERT_TRUE(velmar::Active);
+  }
+  void TearDown() override {
+    velmar::BmpType.clear();
+    platform::core::ResetForTesting();
+  }
+  // What the button holds: its properties and the objects behind its pictures.
+  std::vector<THandle> ButtonObjects() const {
+    std::vector<THandle> objects;
+    for (const char *name : {"NORMALBITMAP", "HOVERBITMAP", "PRESSBITMAP"}) {
+      const THandle dc = platform::GetProp(Button, name);
+      objects.push_back(dc);
+      objects.push_back(platform::GetCurrentObject(dc, platform::OBJ_BITMAP));
+    }
+    objects.push_back(platform::GetProp(Button, "HOVERBUTTONREGION"));
+    return objects;
+  }
+  static bool Freed(const std::vector<THandle> &Objects) {
+    for (const THandle object : Objects)
+      if (object == 0 || platform::core::FindObject(object) != nullptr) return false;
+    return true;
+  }
+  THandle Button = 0;
+};
+
+TEST_F(OutsideEnd, AWindowDestroyedByTheWindowSystemEndsTheFrameLoopAndItsChildren) {
+  const std::vector<THandle> held = ButtonObjects();
+  platform::headless::InjectDestroyed(velmar::HWindow);
+  velmar::SetGLMsg(); // the pump runs the destruction
+  EXPECT_FALSE(velmar::Active);
+  EXPECT_FALSE(platform::IsWindow(velmar::HWindow));
+  EXPECT_FALSE(platform::IsWindow(Button));
+  EXPECT_TRUE(Freed(held)); // the button's WM_DESTROY ran
+  // The frame loop's releases afterwards do nothing and harm nothing.
+  EXPECT_FALSE(platform::SwapBuffers(velmar::DCWindow));
+  velmar::DeleteOGLWindow();
+  EXPECT_FALSE(platform::DestroyWindow(velmar::HWindow));
+}
+
+TEST_F(OutsideEnd, AnImageButtonDestroyedByTheWindowSystemFreesWhatItHolds) {
+  const std::vector<THandle> held = ButtonObjects();
+  platform::headless::InjectDestroyed(Button);
+  platform::TMsg msg;
+  platform::PeekMessage(msg, 0, 0, 0, platform::PM_NOREMOVE);
+  EXPECT_FALSE(platform::IsWindow(Button));
+  EXPECT_TRUE(Freed(held));
+  EXPECT_TRUE(platform::IsWindow(velmar::HWindow));
+  EXPECT_TRUE(velmar::Active);
+  EXPECT_TRUE(platform::core::FindWindow(velmar::HWindow)->Children.empty());
+}
+
+TEST_F(OutsideEnd, AQuitSignalClosesTheWindowThroughThePump) {
+  platform::TMsg msg;
+  while (platform::PeekMessage(msg, 0, 0, 0, platform::PM_NOREMOVE))
+    velmar::SetGLMsg(); // the first paints of the new windows
+  EXPECT_EQ(platform::QuitSignal(), 0);
+  ASSERT_EQ(std::raise(SIGTERM), 0); // the process goes on: the signal is a request
+  ASSERT_TRUE(platform::PeekMessage(msg, 0, 0, 0, platform::PM_REMOVE));
+  EXPECT_EQ(msg.Message, platform::WM_CLOSE);
+  EXPECT_EQ(msg.Window, velmar::HWindow);
+  EXPECT_TRUE(velmar::Active);
+  platform::DispatchMessage(msg); // the default handling destroys the window
+  EXPECT_FALSE(velmar::Active);
+  EXPECT_FALSE(platform::IsWindow(Button));
+  EXPECT_EQ(platform::QuitSignal(), SIGTERM);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Windows of the library destroyed by another X client: an image button, and
+// the GL window with the button on it. The pump turns each destruction into
+// the window's own destruction (WM_DESTROY, what it holds freed), as the
+// close button would.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "picture_buttons.h"
+#include "platform/core.h"
+#include "platform/pictures.h"
+#include "velmar.h"
+#include "x11_probe.h"
+
+namespace {
+
+using platform::THandle;
+
+constexpr const char *TITLE = "Distrutta da fuori";
+
+class OutsideDestroy : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Probe.Ok());
+    velmar::BmpType = testsupport::WriteButtonPictures("outside");
+    ASSERT_TRUE(velmar::CreateOGLWindow(TITLE, 400, 300, 32, false));
+    ASSERT_NE(Probe.WaitForWindow(TITLE), 0u);
+    Button = testsupport::MakeImageButton(velmar::HWindow, 53, 69, 9);
+    ASSERT_NE(Button, 0u);
+    for (const char *name : {"NORMALBITMAP", "HOVERBITMAP", "PRESSBITMAP", "HOVERBUTTONREGION"})
+      ButtonHolds.push_back(platform::GetProp(Button, name));
+  }
+
+  // The X window behind a window of ours, as another client sees it.
+  static Window XWindowOf(THandle Handle) {
+    const platform::core::TWindowRecord *record = platform::core::FindWindow(Handle);
+    return record != nullptr ? static_cast<Window>(record->Native) : 0;
+  }
+
+  // Runs the frame loop's pump until Done.
+  static bool PumpUntil(const std::function<bool()> &Done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Done() && std::chrono::steady_clock::now() < end) {
+      velmar::SetGLMsg();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Done();
+  }
+
+  bool ButtonHoldingsFreed() const {
+    for (const THandle object : ButtonHolds)
+      if (object == 0 || platform::core::FindObject(object) != nullptr) return false;
+    return true;
+  }
+
+  testsupport::TXProbe Probe;
+  THandle Button = 0;
+  std::vector<THandle> ButtonHolds;
+};
+
+TEST_F(OutsideDestroy, AButtonDestroyedByAnotherClientFreesWhatItHolds) {
+  const Window button = XWindowOf(Button);
+  ASSERT_NE(button, 0u);
+  XDestroyWindow(Probe.Dpy(), button);
+  Probe.Sync();
+  ASSERT_TRUE(PumpUntil([this] { return !platform::IsWindow(Button); }));
+  EXPECT_TRUE(ButtonHoldingsFreed());
+  // The window it sat on goes on.
+  EXPECT_TRUE(velmar::Active);
+  EXPECT_TRUE(platform::IsWindow(velmar::HWindow));
+  EXPECT_TRUE(platform::SwapBuffers(velmar::DCWindow));
+}
+
+TEST_F(OutsideDestroy, TheWindowDestroyedByAnotherClientEndsTheFrameLoop) {
+  const Window window = XWindowOf(velmar::HWindow);
+  ASSERT_NE(window, 0u);
+  XDestroyWindow(Probe.Dpy(), window);
+  Probe.Sync();
+  ASSERT_TRUE(PumpUntil([] { return !velmar::Active; }));
+  EXPECT_FALSE(platform::IsWindow(velmar::HWindow));
+  EXPECT_FALSE(platform::IsWindow(Button));
+  EXPECT_TRUE(ButtonHoldingsFreed());
+  // The frame loop's last pass and the releases after it touch nothing.
+  EXPECT_FALSE(platform::SwapBuffers(velmar::DCWindow));
+  velmar::DeleteOGLWindow();
+  EXPECT_EQ(platform::core::CurrentContext(), 0u);
+}
+
+} // namespace
