@@ -41,8 +41,8 @@ VELMAR_API std::size_t ReadFileAt(TReadFile &File, std::int64_t Offset, void *Bu
 VELMAR_API TFileFault ReadWholeFile(const char *Path, std::size_t Limit,
                                     std::vector<std::uint8_t> &Bytes, std::string &Error);
 // The fault in words, with the system's reason for CANNOT_OPEN and READ_ERROR.
-std::string FileFaultText(TFileFault Fault, int Errno = 0);
+VELMAR_API std::string FileFaultText(TFileFault Fault, int Errno = 0);
 // "file larger than 16 MiB", for a limit of 16 MiB.
-std::string TooLargeText(std::size_t Limit);
+VELMAR_API std::string TooLargeText(std::size_t Limit);
 
 } // namespace platform

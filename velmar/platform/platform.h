@@ -386,7 +386,7 @@ VELMAR_API TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam
 // end the process at once: each top-level window gets WM_CLOSE, as from its
 // close button, so the program ends in its own order. A second signal of the
 // same kind ends the process at once.
-int QuitSignal();
+VELMAR_API int QuitSignal();
 
 // ---- Pointer ----------------------------------------------------------------
 // All pointer input goes to Window until ReleaseCapture; returns the previous
