@@ -2,9 +2,9 @@
 # Runs every test with no display, no sound card and no network: installs what
 # is missing, builds the optimised (gcc) and the sanitizer (clang) variants, runs
 # each test tier of both (the display tiers split over two private Xvfb servers),
-# then replays the fuzz corpora and fuzzes each reader for a bounded time, two
-# fuzzers at a time.
-#   FUZZ_SECONDS  time per fuzz target (default 60)
+# then replays the fuzz corpora and fuzzes each reader for a bounded time, the
+# fuzzers spread over both cores.
+#   FUZZ_SECONDS  time of one core per fuzz target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh test
@@ -75,17 +75,29 @@ run_check() {
   fi
 }
 
-# Replays a fuzz target's corpus, then fuzzes it for FUZZ_SECONDS.
+# Replays a fuzz target's corpus, then fuzzes it for a number of seconds. A
+# target may run in two parts, one after the other, on one corpus.
 fuzz_one() {
-  local fuzzer="$1" name work
+  local fuzzer="$1" seconds="$2" name work
   name="$(basename "$fuzzer" _fuzz)"
   work="$logs/fuzz-$name"
   mkdir -p "$work"
   [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
-  echo "fuzz $name: replay $(ls "$work" | wc -l) inputs, then ${FUZZ_SECONDS}s" >"$work.log"
+  echo "fuzz $name: replay $(ls "$work" | wc -l) inputs, then ${seconds}s" >>"$work.log"
   "$fuzzer" -runs=0 "$work" >>"$work.log" 2>&1 &&
-    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
+    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
       -artifact_prefix="$work/" "$work" >>"$work.log" 2>&1
+}
+
+# Runs "fuzzer:seconds" parts one after the other, noting each part's status.
+fuzz_lane() {
+  local part fuzzer status
+  for part in "$@"; do
+    fuzzer="${part%:*}"
+    status=0
+    fuzz_one "$fuzzer" "${part##*:}" || status=$?
+    echo "$status" >>"$logs/fuzz-$(basename "$fuzzer" _fuzz).status"
+  done
 }
 
 ./scripts/build.sh gcc
@@ -111,25 +123,41 @@ run_tier build/asan '^sound$' "asan sound"
 run_display_tier build/asan '^(x11|e2e)$' "asan x11+e2e"
 unset ASAN_OPTIONS
 
-echo "=== fuzz: ${FUZZ_SECONDS}s each, two at a time"
+echo "=== fuzz: ${FUZZ_SECONDS}s of one core each, on two cores"
+# The targets are laid end to end over two lanes of equal length, one lane per
+# core. A target that crosses from the first lane into the second runs its two
+# parts at times that never overlap (its part in the second lane comes first,
+# its part in the first lane last), so no core idles while the other fuzzes.
 fuzzers=(build/asan/tests/*_fuzz)
-for ((i = 0; i < ${#fuzzers[@]}; i += 2)); do
-  pids=()
-  for f in "${fuzzers[@]:i:2}"; do
-    fuzz_one "$f" &
-    pids+=("$!:$f")
+lane_seconds=$(((${#fuzzers[@]} * FUZZ_SECONDS + 1) / 2))
+[ "$lane_seconds" -ge "$FUZZ_SECONDS" ] || lane_seconds="$FUZZ_SECONDS"
+lanes=("" "")
+lane=0
+room="$lane_seconds"
+for f in "${fuzzers[@]}"; do
+  left="$FUZZ_SECONDS"
+  while [ "$left" -gt 0 ]; do
+    part=$((left < room ? left : room))
+    lanes[lane]+="$f:$part "
+    left=$((left - part)) room=$((room - part))
+    if [ "$room" -eq 0 ]; then lane=$((lane + 1)) room="$lane_seconds"; fi
   done
-  for entry in "${pids[@]}"; do
-    pid="${entry%%:*}" f="${entry#*:}" name="$(basename "${entry#*:}" _fuzz)"
-    if wait "$pid"; then
-      passed=$((passed + 1))
-      head -1 "$logs/fuzz-$name.log"
-      grep -E "^#[0-9]+.*(DONE|pulse)" "$logs/fuzz-$name.log" | tail -1 || true
-    else
-      failed=$((failed + 1)); failures+=("fuzz $name")
-      tail -40 "$logs/fuzz-$name.log"
-    fi
-  done
+done
+# shellcheck disable=SC2086 # the lanes are lists of words
+fuzz_lane ${lanes[0]} &
+# shellcheck disable=SC2086
+fuzz_lane ${lanes[1]:-} &
+wait
+for f in "${fuzzers[@]}"; do
+  name="$(basename "$f" _fuzz)"
+  if [ -s "$logs/fuzz-$name.status" ] && ! grep -qv '^0$' "$logs/fuzz-$name.status"; then
+    passed=$((passed + 1))
+    grep "^fuzz $name:" "$logs/fuzz-$name.log"
+    grep -E "^#[0-9]+.*(DONE|pulse)" "$logs/fuzz-$name.log" | tail -1 || true
+  else
+    failed=$((failed + 1)); failures+=("fuzz $name")
+    tail -40 "$logs/fuzz-$name.log"
+  fi
 done
 
 echo
