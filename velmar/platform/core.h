@@ -126,6 +126,9 @@ TWindowRecord *FindWindow(THandle Window);
 TWindowRecord *FindAnyWindow(THandle Window);
 // Calls Visit for every live window, oldest first.
 void ForEachWindow(const std::function<void(TWindowRecord &)> &Visit);
+// The oldest live, visible window that needs painting (Window itself, or any
+// when 0), or null. Called on every peek at an empty queue, so it allocates nothing.
+TWindowRecord *FirstWindowToPaint(THandle Window);
 // The top-level ancestor of a window (itself for a top-level one).
 TWindowRecord *TopLevelOf(TWindowRecord *Window);
 const TClassRecord *FindClass(const std::string &Name);

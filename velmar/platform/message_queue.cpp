@@ -44,12 +44,7 @@ bool Matches(const TMsg &Msg, THandle Window, std::uint32_t Min, std::uint32_t M
 // A paint message for the first visible window that needs one; paint comes
 // only when nothing else waits.
 bool FindPaint(TMsg &Msg, THandle Window) {
-  TWindowRecord *found = nullptr;
-  ForEachWindow([&](TWindowRecord &record) {
-    if (found == nullptr && (Window == 0 || record.Handle == Window) && record.NeedsPaint &&
-        record.Visible)
-      found = &record;
-  });
+  const TWindowRecord *found = FirstWindowToPaint(Window);
   if (found == nullptr) return false;
   Msg = TMsg{found->Handle, WM_PAINT, 0, 0, 0, {}};
   return true;

@@ -44,6 +44,16 @@ void ForEachWindow(const std::function<void(TWindowRecord &)> &Visit) {
     if (TWindowRecord *record = FindWindow(handle)) Visit(*record);
 }
 
+TWindowRecord *FirstWindowToPaint(THandle Window) {
+  for (const THandle handle : State().Windows) {
+    TWindowRecord *record = FindWindow(handle);
+    if (record != nullptr && (Window == 0 || handle == Window) && record->NeedsPaint &&
+        record->Visible)
+      return record;
+  }
+  return nullptr;
+}
+
 TWindowRecord *TopLevelOf(TWindowRecord *Window) {
   while (Window != nullptr && Window->Parent != 0) {
     TWindowRecord *parent = FindWindow(Window->Parent);
