@@ -217,7 +217,7 @@ TEST_F(Sound3D, PartialSampleFrameIsDroppedAndTheSoundPlays) {
 // A FIFO, device or directory in place of a sound is not read: no OpenAL call, the buffer
 // variable untouched, one line naming the file. The call runs in a child process with a
 // time limit, so a load that waited on the FIFO fails instead of hanging.
-TEST_F(Sound3D, SpecialFileInPlaceOfASoundIsNamedAndNotRead) {
+TEST_F(Sound3D, NonRegularFileInPlaceOfASoundIsNamedAndNotRead) {
   const std::string fifo = Dir + "/fifo.wav";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string &path : {fifo, std::string("/dev/zero"), Dir}) {

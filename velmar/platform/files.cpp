@@ -24,7 +24,7 @@ TFileFault OpenRegularFile(const char *Path, TReadFile &File) {
   const int fd = ::open(Path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     File.Errno = errno;
-    // A socket cannot be opened at all; it is a special file all the same.
+    // A socket cannot be opened at all; it is no regular file all the same.
     struct stat info {};
     if (::stat(Path, &info) == 0 && !S_ISREG(info.st_mode)) return TFileFault::NOT_REGULAR;
     return TFileFault::CANNOT_OPEN;

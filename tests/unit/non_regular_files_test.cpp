@@ -1,4 +1,4 @@
-// Special files in the place of the files the system reads: a FIFO (with and without a
+// Files that are not regular in the place of the files the system reads: a FIFO (with and without a
 // writer), a device, a socket and a directory are refused at once by every reader, each
 // with its reason; and a regular file that grows or shrinks while it is read is read as it
 // was when opened, without overrunning.
@@ -29,10 +29,10 @@ namespace {
 using testsupport::CallEndName;
 using testsupport::CallInChild;
 
-class SpecialFiles : public testing::Test {
+class NonRegularFiles : public testing::Test {
 protected:
   void SetUp() override {
-    Dir = sound_test::MakeTempDir("special-files");
+    Dir = sound_test::MakeTempDir("non-regular-files");
     Fifo = Dir + "/silent.wav";
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
     // A FIFO with a writer that never writes: opening it does not wait, reading it would.
@@ -53,8 +53,8 @@ protected:
     ::close(SocketFd);
     std::filesystem::remove_all(Dir);
   }
-  // Every kind of special file, by name.
-  std::vector<std::pair<const char *, std::string>> Specials() const {
+  // Every kind of file that is not regular, by name.
+  std::vector<std::pair<const char *, std::string>> NonRegulars() const {
     return {{"FIFO", Fifo},     {"FIFO with a silent writer", Held}, {"socket", Socket},
             {"directory", Dir}, {"endless device", "/dev/zero"},     {"empty device", "/dev/null"}};
   }
@@ -68,9 +68,9 @@ struct TReader {
   std::function<bool(const std::string &)> RefusesAtOnce;
 };
 
-// A platform reader that gives its reason in an Error text refuses Path as a special file.
+// A platform reader that gives its reason in an Error text refuses Path as no regular file.
 template <typename TImage>
-bool RefusedAsSpecial(bool (*Read)(const char *, TImage &, std::string &),
+bool RefusedAsNotRegular(bool (*Read)(const char *, TImage &, std::string &),
                       const std::string &Path) {
   TImage image;
   std::string error;
@@ -93,7 +93,7 @@ const TReader READERS[] = {
               fault == openal::TWavFault::NOT_A_FILE;
      }},
     {"ReadBmpFile",
-     [](const std::string &Path) { return RefusedAsSpecial(platform::ReadBmpFile, Path); }},
+     [](const std::string &Path) { return RefusedAsNotRegular(platform::ReadBmpFile, Path); }},
     {"LoadBMPFromFile",
      [](const std::string &Path) {
        platform::THandle palette = 0xABCD;
@@ -101,20 +101,20 @@ const TReader READERS[] = {
      }},
     {"ReadCursorFileFromPath",
      [](const std::string &Path) {
-       return RefusedAsSpecial(platform::ReadCursorFileFromPath, Path);
+       return RefusedAsNotRegular(platform::ReadCursorFileFromPath, Path);
      }},
 };
 
-TEST_F(SpecialFiles, EveryReaderRefusesThemWithoutWaiting) {
-  for (const auto &special : Specials())
+TEST_F(NonRegularFiles, EveryReaderRefusesThemWithoutWaiting) {
+  for (const auto &entry : NonRegulars())
     for (const TReader &reader : READERS) {
-      SCOPED_TRACE(std::string(reader.Name) + " on a " + special.first);
-      const std::string &path = special.second; // a lambda cannot capture a structured binding
+      SCOPED_TRACE(std::string(reader.Name) + " on a " + entry.first);
+      const std::string &path = entry.second; // a lambda cannot capture a structured binding
       EXPECT_STREQ(CallEndName(CallInChild([&] { return reader.RefusesAtOnce(path); })), "passed");
     }
 }
 
-TEST_F(SpecialFiles, TheWavReaderNamesEachReason) {
+TEST_F(NonRegularFiles, TheWavReaderNamesEachReason) {
   const std::string missing = Dir + "/missing.wav";
   for (const auto &[path, fault] : {std::pair{Fifo, openal::TWavFault::NOT_A_FILE},
                                     std::pair{missing, openal::TWavFault::CANNOT_OPEN}}) {
