@@ -246,25 +246,37 @@ record() {
 # What a run recorded for a step: field 2 is what was done, 5 the picture.
 step_field() { awk -F '\t' -v n="$2" -v f="$3" '$1 == n { print $f }' "$work/$1.tsv"; }
 
+# A step of a run done with a digit key, pressed until the mix has every
+# SOUND:STATE given.
+key_step() {
+  local run="$1" number="$2" name="$3" action="$4" key="$5" acted
+  shift 5
+  acted="$(frames)"
+  record "$run" "$number" "$name" "$action" "$acted" "$(press_until "$key" "$@")"
+}
+
+# Steps 01 to 07 of a run, the ones that act on the sound, each waited for
+# until the mix has its sounds in the states given: the footsteps at the
+# start, the beep on, the plane on, the explosion on, the plane after the
+# left arrow and after the up arrow. The left arrow silences the footsteps
+# for good (each step rewinds them) and shifts the sounds to the right; after
+# up only z reaches the sound, the listener goes to (0, 0, z), back in the
+# middle.
+sound_steps() {
+  local run="$1" footsteps="$2" beep="$3" plane="$4" explosion="$5" after_left="$6" after_up="$7"
+  heard="$("$listen" wait "$mix" 0 5 "footsteps:$footsteps")" || miss "$run: no footsteps at the start"
+  record "$run" 01 start "start: no key" 0 $((heard - RATE / 2))
+  key_step "$run" 02 key1-beep-on "key 1: beep on" 1 "beep:$beep"
+  key_step "$run" 03 key1-beep-off "key 1 again: beep off" 1 beep:off
+  key_step "$run" 04 key2-plane "key 2: plane on" 2 "plane:$plane"
+  key_step "$run" 05 key3-explosion "key 3: explosion on" 3 "explosion:$explosion"
+  arrow_step "$run" 06 left-arrow "left arrow x5" Left footsteps:off "plane:$after_left"
+  arrow_step "$run" 07 up-arrow "up arrow x5" Up footsteps:off "plane:$after_up"
+}
+
 # ---- The speakers run: HRTF off, every step --------------------------------
 start_demo speakers false "$out/tour.wav"
-heard="$("$listen" wait "$mix" 0 5 footsteps:centred)" || miss "no footsteps at the start"
-record speakers 01 start "start: no key" 0 $((heard - RATE / 2))
-
-done="$(frames)"
-record speakers 02 key1-beep-on "key 1: beep on" "$done" "$(press_until 1 beep:left)"
-done="$(frames)"
-record speakers 03 key1-beep-off "key 1 again: beep off" "$done" "$(press_until 1 beep:off)"
-done="$(frames)"
-record speakers 04 key2-plane "key 2: plane on" "$done" "$(press_until 2 plane:centred)"
-done="$(frames)"
-record speakers 05 key3-explosion "key 3: explosion on" "$done" "$(press_until 3 explosion:right)"
-
-# The left arrow: the footsteps fall silent for good (each step rewinds
-# them), and the sounds that play shift to the right. Up: only z reaches the
-# sound, the listener goes to (0, 0, z), back in the middle.
-arrow_step speakers 06 left-arrow "left arrow x5" Left footsteps:off plane:right
-arrow_step speakers 07 up-arrow "up arrow x5" Up footsteps:off plane:centred
+sound_steps speakers centred left centred right right centred
 
 # The view: a left drag turns it (45 degrees), a right drag brings it nearer.
 before="$(shoot)"
@@ -290,21 +302,9 @@ speakers_status="${status:-none}"
 # their own. The view's drags move no sound, so this run leaves them out. It
 # waits for sounds to come and go, not for their sides, which the speakers
 # run has shown by level (through headphones a low tone's levels differ
-# little), and for the arrow keys' steps to be the speakers run's by the
-# picture.
+# little); its arrow steps must leave the picture as the speakers run's did.
 start_demo headphones true "$out/headphones.wav"
-heard="$("$listen" wait "$mix" 0 5 footsteps:on)" || miss "headphones: no footsteps at the start"
-record headphones 01 start "start: no key" 0 $((heard - RATE / 2))
-done="$(frames)"
-record headphones 02 key1-beep-on "key 1: beep on" "$done" "$(press_until 1 beep:on)"
-done="$(frames)"
-record headphones 03 key1-beep-off "key 1 again: beep off" "$done" "$(press_until 1 beep:off)"
-done="$(frames)"
-record headphones 04 key2-plane "key 2: plane on" "$done" "$(press_until 2 plane:on)"
-done="$(frames)"
-record headphones 05 key3-explosion "key 3: explosion on" "$done" "$(press_until 3 explosion:on)"
-arrow_step headphones 06 left-arrow "left arrow x5" Left footsteps:off plane:on
-arrow_step headphones 07 up-arrow "up arrow x5" Up footsteps:off plane:on
+sound_steps headphones on on on on on on
 for number in 06 07; do
   [ "$(step_field headphones $number 5)" = "$(step_field speakers $number 5)" ] ||
     miss "headphones: the picture after step $number is not the speakers run's"
@@ -316,7 +316,7 @@ record headphones 10 escape "Escape: end (exit status ${status:-none})" "$done" 
 # Which HRTF data set OpenAL Soft rendered the headphones run with.
 hrtf="$(sed -n 's/.*HRTF rendering enabled, using "\([^"]*\)".*/\1/p' "$work/headphones-openal.log" |
   head -1)"
-[ -n "$hrtf" ] || miss "headphones: OpenAL Soft loaded no HRTF (Debian: libopenal-data)"
+[ -n "$hrtf" ] || miss "headphones: OpenAL Soft did not switch its HRTF on"
 
 "$build/tools/tour_report" "$out/tour.wav" "$work/speakers.tsv" "$work" "$SECONDS" \
   "$speakers_status" "$out/headphones.wav" "$work/headphones.tsv" "${hrtf:-none}"
