@@ -7,11 +7,12 @@
 // at most about 0.7 ms, so delays are looked for within +-1 ms only: for the
 // 80 Hz footsteps and the plane's 240 Hz there is one answer there, but the
 // 1 kHz beep repeats every 1 ms and its phase allows two. Its envelope
-// decides: the beep's rises and falls cross-correlated, which do not repeat,
-// pick the delay nearest to theirs. The explosion's noise is cross-correlated
-// directly, through the second difference as its signature is heard.
+// decides: the beep's rises and falls, a quarter second apart, give a delay
+// of their own by cross-correlation, and the phase's nearest to it is taken. The explosion's noise
+// is cross-correlated directly, through the second difference as its signature is heard.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
