@@ -40,7 +40,7 @@ inline double LevelFloor(const std::vector<TLevel> &Levels) {
 // in the first row where it does not run into the caption before it; one
 // that would leave the picture on the right ends at its line instead.
 struct TCaptionRows {
-  static constexpr double LETTER_WIDTH = 7.2; // DejaVu Sans at 12 px, a little generous
+  static constexpr double LETTER_WIDTH = 6.6; // DejaVu Sans at 12 px: 6.2 on average
   std::vector<double> RowEnd;
   // The row for a caption at X of Length characters and where it starts.
   std::pair<int, double> Place(double X, std::size_t Length, double Right) {
@@ -72,7 +72,7 @@ inline void WriteLevelsPlot(const std::string &Path, const TStereo &Mix,
   const auto X = [&](double S) { return X0 + (X1 - X0) * S / Length; };
   for (const TStep &S : Steps)
     Captions.push_back(
-        Rows.Place(X(Seconds(S.Done)), S.Number.size() + 1 + S.Action.size(), W - 6));
+        Rows.Place(X(Seconds(S.Done)), S.Number.size() + 1 + S.Action.size(), W - 4));
   const int TOP = STRIP + ROW * int(Rows.RowEnd.size()) + 10, MID = TOP + 380, BAL0 = MID + 50,
             BAL1 = BAL0 + 180, H = BAL1 + 60;
   const auto YLevel = [&](double Db) {
