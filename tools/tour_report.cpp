@@ -1,221 +1,200 @@
-// Writes what the tour saw and heard, from its recorded mix and its list of
-// steps, into the tour's folder:
-//   report.md    one row per step: what was done, what the picture shows,
-//                which sounds are heard (by their signatures), left and right
-//                levels in dB of full scale over the step's stretch of the mix
-//   levels.mvg   a plot of the left and right levels over the tour with the
-//                steps marked (ImageMagick draws it: convert mvg:levels.mvg)
-//   labels.txt   one caption per step, for the contact sheet
+// Writes what the tour saw and heard, from its two runs' recorded mixes and
+// lists of steps, into the tour's folder:
+//   report.md      one row per step of the speakers run: what was done, what
+//                  the picture shows, which sounds are heard (by their
+//                  signatures) with their levels in their own band, the
+//                  levels of the whole mix; then the binaural table, the
+//                  speakers and the headphones run side by side
+//   levels.mvg     the speakers run's levels over the tour, the steps marked
+//   binaural.mvg   each sound's delay between the ears against its direction
+//                  (ImageMagick draws both: convert mvg:levels.mvg levels.png)
+//   labels.txt     one caption per step, for the contact sheet
 //
-//   tour_report MIX STEPS FOLDER SECONDS EXIT
-// STEPS holds one line per step, fields separated by tabs: number, what was
-// done, the frame where it was done, the frame from which its effect was
-// heard, and what the picture shows. SECONDS is the tour's wall time, EXIT
-// the demo's exit status.
+//   tour_report MIX STEPS FOLDER SECONDS EXIT HEADPHONES_MIX HEADPHONES_STEPS HRTF
+// MIX and STEPS are the speakers run's (steps as steps.h reads them),
+// HEADPHONES_MIX and HEADPHONES_STEPS the headphones run's; SECONDS is the
+// tour's wall time, EXIT the demo's exit status, HRTF the name of the data
+// set that OpenAL Soft loaded for the headphones ("none" when it loaded none).
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tour/signatures.h"
+#include "tour/binaural_plot.h"
+#include "tour/levels_plot.h"
+#include "tour/runs.h"
 
 namespace {
 
 using namespace tour;
 
-constexpr double PLOT_WINDOW = 0.1; // seconds per point of the plot
-constexpr double CLEAR_DB = 2.5;    // a channel this much louder is clearly louder
-constexpr double FLOOR_DB = -60;    // the plot's lowest level
-constexpr double BALANCE_DB = 12;   // the balance panel's range, either way
+constexpr double CLEAR_DB = 2.5; // a channel this much louder is clearly louder
 
-struct TStep {
-  std::string Number, Action, Picture;
-  std::size_t Done = 0, Heard = 0, End = 0;
+struct TRun {
+  TStereo Mix;
+  std::vector<TStep> Steps;
 };
 
-bool ReadSteps(const std::string &Path, std::vector<TStep> &Steps) {
-  std::ifstream In(Path);
-  std::string Line;
-  while (std::getline(In, Line)) {
-    std::vector<std::string> Fields;
-    std::stringstream Stream(Line);
-    for (std::string Field; std::getline(Stream, Field, '\t');)
-      Fields.push_back(Field);
-    if (Fields.size() != 5) return false;
-    TStep S{Fields[0], Fields[1], Fields[4]};
-    S.Done = std::strtoull(Fields[2].c_str(), nullptr, 10);
-    S.Heard = std::strtoull(Fields[3].c_str(), nullptr, 10);
-    Steps.push_back(S);
+bool ReadRun(const std::string &MixPath, const std::string &StepsPath, TRun &Run) {
+  TMixFile File(MixPath);
+  Run.Mix = File.Read(0, File.Frames());
+  if (Run.Mix.Size() == 0 || !ReadSteps(StepsPath, Run.Mix.Size(), Run.Steps)) {
+    std::fprintf(stderr, "tour_report: no mix in %s or no steps in %s\n", MixPath.c_str(),
+                 StepsPath.c_str());
+    return false;
   }
-  return !Steps.empty();
+  return true;
 }
 
-// Markdown and MVG both take the texts as given, but a bar or a quote would
-// end a cell or a string early.
-std::string Plain(std::string Text) {
-  for (char &C : Text)
-    if (C == '|' || C == '\'' || C == '"') C = ' ';
-  return Text;
-}
-
-double Seconds(std::size_t Frame) {
-  return double(Frame) / MIX_RATE;
-}
-
-struct TLevel {
-  double LeftDb, RightDb;
-};
-TLevel Level(const TStereo &Mix, std::size_t First, std::size_t Count) {
-  return {Decibels(Rms(Mix.Left, First, Count)), Decibels(Rms(Mix.Right, First, Count))};
-}
-
-// The step's stretch of the mix: from where its effect was heard to the next step.
-TStereo Stretch(const TStereo &Mix, const TStep &S) {
-  const auto First = long(std::min(S.Heard, S.End)), Last = long(S.End);
-  TStereo Part;
-  Part.Left.assign(Mix.Left.begin() + First, Mix.Left.begin() + Last);
-  Part.Right.assign(Mix.Right.begin() + First, Mix.Right.begin() + Last);
-  return Part;
-}
-
-void WriteReport(const std::string &Path, const TStereo &Mix, const std::vector<TStep> &Steps,
-                 const std::string &Wall, const std::string &Exit) {
-  std::ofstream Out(Path);
-  Out << "# Tour of the audio 3D demo\n\n"
-      << "The demo ran under its own Xvfb; OpenAL Soft's wave backend recorded the mix into "
-         "`tour.wav` (44100 Hz, stereo). Each row is one step: its stretch of the mix runs from "
-         "the moment its effect was first heard to the next step. The picture column is measured "
-         "on the step's screenshot; the sounds are told apart by their signatures (footsteps: "
-         "80 Hz thumps; beep: 1 kHz; plane: 240 Hz drone; explosion: broadband noise), and a "
-         "sound is on one side when that channel has it more than "
-      << SIDE_DB << " dB louder. Levels are RMS over the stretch, in dB of full scale.\n\n"
-      << "| # | Done | Picture (measured, pixels from the top left) | Heard | Mix from-to (s) | "
-         "Left dB | Right dB |\n"
+void WriteStepTable(std::ofstream &Out, const TRun &Run) {
+  Out << "| # | Done | Picture (measured, pixels from the top left) | Heard (its own band, over "
+         "the stretch) | Mix from-to (s) | Left dB | Right dB |\n"
       << "|---|---|---|---|---|---|---|\n";
   char Row[160];
-  for (const TStep &S : Steps) {
-    const std::size_t First = std::min(S.Heard, S.End);
-    const TLevel L = Level(Mix, First, S.End - First);
-    std::snprintf(Row, sizeof Row, "| %.3f-%.3f | %.1f | %.1f |", Seconds(First), Seconds(S.End),
-                  L.LeftDb, L.RightDb);
+  for (const TStep &S : Run.Steps) {
+    const TLevel L = Level(Run.Mix, S.First(), S.Length());
+    std::snprintf(Row, sizeof Row, "| %.3f-%.3f | %.1f | %.1f |", Seconds(S.First()),
+                  Seconds(S.End), L.LeftDb, L.RightDb);
     Out << "| " << S.Number << " | " << Plain(S.Action) << " | " << Plain(S.Picture) << " | "
-        << HeardList(Stretch(Mix, S)) << " " << Row << "\n";
+        << HeardList(HeardIn(Stretch(Run.Mix, S)), true) << " " << Row << "\n";
   }
   // How long one channel is clearly the louder, in the plot's windows.
   const std::size_t N = std::size_t(PLOT_WINDOW * MIX_RATE);
   double LeftLouder = 0, RightLouder = 0;
-  for (std::size_t First = 0; First + N <= Mix.Size(); First += N) {
-    const TLevel L = Level(Mix, First, N);
+  for (std::size_t First = 0; First + N <= Run.Mix.Size(); First += N) {
+    const TLevel L = Level(Run.Mix, First, N);
     LeftLouder += L.LeftDb - L.RightDb > CLEAR_DB ? PLOT_WINDOW : 0;
     RightLouder += L.RightDb - L.LeftDb > CLEAR_DB ? PLOT_WINDOW : 0;
   }
-  std::snprintf(
-      Row, sizeof Row,
-      "\nThe left channel is more than %.1f dB louder during %.1f s of the mix, the right "
-      "during %.1f s (in windows of %.1f s).\n",
-      CLEAR_DB, LeftLouder, RightLouder, PLOT_WINDOW);
-  Out << Row << "\nThe mix lasts " << std::fixed;
-  Out.precision(1);
-  Out << Seconds(Mix.Size()) << " s; the tour took " << Wall
-      << " s of wall time; the demo ended with exit status " << Exit << ".\n\n"
-      << "Files: `NN-step.png` (the window after each step), `contact.png` (all of them), "
-         "`tour.wav` (the mix), `levels.png` (the levels over the tour).\n";
+  std::snprintf(Row, sizeof Row,
+                "\nThe left channel is more than %.1f dB louder during %.1f s of the mix, the "
+                "right during %.1f s (in windows of %.1f s).\n",
+                CLEAR_DB, LeftLouder, RightLouder, PLOT_WINDOW);
+  Out << Row;
 }
 
-// Two lines each, as ImageMagick's labels take them: what was done, what was heard.
-void WriteLabels(const std::string &Path, const TStereo &Mix, const std::vector<TStep> &Steps) {
-  std::ofstream Out(Path);
-  for (const TStep &S : Steps)
-    Out << S.Number << " " << Plain(S.Action) << "\\nheard: " << HeardList(Stretch(Mix, S)) << "\n";
+std::string EarsText(const TRunHearing &H) {
+  if (!H.Heard) return "not heard | not heard";
+  char Level[32];
+  std::snprintf(Level, sizeof Level, "%+.1f", H.Ears.LevelDb);
+  return (H.Ears.BothEars() ? LeadText(H.Ears.RightLead) : std::string("one ear only")) + " | " +
+         Level;
 }
 
-// The plot: levels on top, the balance (left minus right) below, a line and
-// a caption where each step was done.
-void WritePlot(const std::string &Path, const TStereo &Mix, const std::vector<TStep> &Steps) {
-  constexpr int W = 1400, H = 720, X0 = 80, X1 = W - 30, TOP = 60, MID = 420, BAL0 = 470,
-                BAL1 = 650;
-  const double Length = std::max(Seconds(Mix.Size()), 1.0);
-  const auto X = [&](double S) { return X0 + (X1 - X0) * S / Length; };
-  const auto YLevel = [&](double Db) {
-    return TOP + (MID - TOP) * std::min(1.0, std::max(0.0, Db / FLOOR_DB));
-  };
-  const auto YBalance = [&](double Db) {
-    const double C = std::min(BALANCE_DB, std::max(-BALANCE_DB, Db));
-    return (BAL0 + BAL1) / 2.0 - (BAL1 - BAL0) / 2.0 * C / BALANCE_DB;
-  };
-  std::ofstream Out(Path);
-  Out << "viewbox 0 0 " << W << " " << H << "\nfill white\nrectangle 0 0 " << W << " " << H
-      << "\nfont DejaVu-Sans\nfont-size 15\nfill black\n"
-      << "text " << X0 << ",30 'Left (blue) and right (red) level of the mix, RMS over 0.1 s, dB "
-      << "of full scale; below, left minus right (up: left louder)'\n"
-      << "font-size 12\nstroke-width 1\n";
-  for (double Db = 0; Db >= FLOOR_DB; Db -= 10)
-    Out << "stroke #dddddd\nline " << X0 << "," << YLevel(Db) << " " << X1 << "," << YLevel(Db)
-        << "\nstroke none\nfill black\ntext 20," << YLevel(Db) + 4 << " '" << Db << " dB'\n";
-  for (double Db = -BALANCE_DB; Db <= BALANCE_DB; Db += 6)
-    Out << "stroke #dddddd\nline " << X0 << "," << YBalance(Db) << " " << X1 << "," << YBalance(Db)
-        << "\nstroke none\nfill black\ntext 20," << YBalance(Db) + 4 << " '" << (Db > 0 ? "+" : "")
-        << Db << " dB'\n";
-  for (int S = 0; S <= int(Length); S += 5)
-    Out << "text " << X(S) - 6 << "," << BAL1 + 22 << " '" << S << " s'\n";
-
-  const std::size_t N = std::size_t(PLOT_WINDOW * MIX_RATE);
-  // Paths rather than polylines: ImageMagick strokes a wide polyline wrongly.
-  std::string Left = "path 'M", Right = "path 'M";
-  Out << "stroke none\n";
-  for (std::size_t First = 0; First + N <= Mix.Size(); First += N) {
-    const TLevel L = Level(Mix, First, N);
-    const double At = X(Seconds(First + N / 2));
-    Left += " " + std::to_string(At) + "," + std::to_string(YLevel(L.LeftDb));
-    Right += " " + std::to_string(At) + "," + std::to_string(YLevel(L.RightDb));
-    const double Balance = L.LeftDb - L.RightDb;
-    Out << "fill " << (Balance > 0 ? "#3060d0" : "#d03030") << "\nrectangle " << X(Seconds(First))
-        << "," << std::min(YBalance(0), YBalance(Balance)) << " " << X(Seconds(First + N)) - 1
-        << "," << std::max(YBalance(0), YBalance(Balance)) << "\n";
+void WriteBinauralTable(std::ofstream &Out, const std::vector<TBinauralRow> &Rows,
+                        const std::string &Hrtf) {
+  Out << "\n## Headphones: the same steps with OpenAL Soft's HRTF\n\n"
+      << "A second run of the demo took steps 01 to 07 again, with `hrtf = true` in OpenAL "
+         "Soft's configuration; "
+      << (Hrtf == "none"
+              ? std::string("OpenAL Soft loaded **no** HRTF data set (see its log)")
+              : "OpenAL Soft loaded the HRTF data set \"" + Plain(Hrtf) + "\" (from its log)")
+      << " and wrote that mix into `headphones.wav`. For each step and each sound heard, in the "
+         "sound's own band (footsteps: 80 Hz; beep: 1 kHz; plane: 240 Hz; explosion: "
+         "broadband noise through the second difference): its direction from the listener, "
+         "from the scene's positions and where OpenAL's listener is after the step's arrow keys "
+         "(only the changed coordinate reaches it: (x, 0, 0) after left, (0, 0, z) after up); "
+         "the delay of a spherical head for that direction (Woodworth, radius 8.75 cm, 343 m/s); "
+         "and in each run which ear hears the sound first and by how much (ITD: the phase "
+         "difference at the tone's frequency, the beep's ambiguity settled by its envelope, or "
+         "the cross-correlation peak of the noise, within +-1 ms) and its level left minus right "
+         "(dB). The speakers run's stretches are those of the table above.\n\n"
+      << "| # | Done | Sound | Direction | Spherical head | Speakers ITD | Speakers L-R dB | "
+         "Headphones mix from-to (s) | Headphones ITD | Headphones L-R dB |\n"
+      << "|---|---|---|---|---|---|---|---|---|---|\n";
+  for (const TBinauralRow &R : Rows) {
+    char Stretch[48];
+    std::snprintf(Stretch, sizeof Stretch, "%.3f-%.3f", Seconds(R.Headphones->First()),
+                  Seconds(R.Headphones->End));
+    Out << "| " << R.Headphones->Number << " | " << Plain(R.Headphones->Action) << " | "
+        << SignatureOf(R.Sound).Name << " | " << AzimuthText(R.AzimuthDeg) << " | "
+        << (std::isnan(R.AzimuthDeg) ? std::string("-") : LeadText(R.ModelLead)) << " | "
+        << EarsText(R.OnSpeakers) << " | " << Stretch << " | " << EarsText(R.OnHeadphones)
+        << " |\n";
   }
-  // The left line over a wider right one: where they are equal, blue edged with red.
-  Out << "fill none\nstroke-linejoin round\nstroke-width 4\nstroke #d03030\n"
-      << Right << "'\nstroke-width 1.5\nstroke #3060d0\n"
-      << Left << "'\nstroke-width 1\n";
-  for (const TStep &S : Steps) {
-    const double At = X(Seconds(S.Done));
-    Out << "stroke #808080\nline " << At << "," << TOP << " " << At << "," << BAL1
-        << "\nstroke none\nfill black\npush graphic-context\ntranslate " << At + 14 << ","
-        << MID - 8 << "\nrotate -90\ntext 0,0 '" << S.Number << " " << Plain(S.Action)
-        << "'\npop graphic-context\n";
+}
+
+void WriteReport(const std::string &Path, const TRun &Speakers,
+                 const std::vector<TBinauralRow> &Rows, const std::string &Hrtf,
+                 const std::string &Wall, const std::string &Exit, double HeadphonesSeconds) {
+  std::ofstream Out(Path);
+  Out << "# Tour of the audio 3D demo\n\n"
+      << "The demo ran under its own Xvfb; OpenAL Soft's wave backend recorded the mix into "
+         "`tour.wav` (44100 Hz, stereo) with its HRTF off, as speakers would play it. Each row is "
+         "one step: its stretch of the mix runs from the moment its effect was first heard to "
+         "the next step. The picture column is measured on the step's screenshot; the sounds are "
+         "told apart by their signatures (footsteps: 80 Hz thumps; beep: 1 kHz; plane: 240 Hz "
+         "drone; explosion: broadband noise) and each is given with its left (L) and right (R) "
+         "level in its own band over the stretch: it is on one side when that channel has it "
+         "more than "
+      << SIDE_DB << " dB louder. The last two columns are the whole mix's RMS over the stretch, "
+      << "in dB of full scale.\n\n";
+  WriteStepTable(Out, Speakers);
+  WriteBinauralTable(Out, Rows, Hrtf);
+  Out << "\nThe speakers' mix lasts " << std::fixed;
+  Out.precision(1);
+  Out << Seconds(Speakers.Mix.Size()) << " s, the headphones' " << HeadphonesSeconds
+      << " s; the tour took " << Wall << " s of wall time; the demo ended with exit status " << Exit
+      << ".\n\n"
+      << "Files: `NN-step.png` (the window after each step), `contact.png` (all of them), "
+         "`tour.wav` and `headphones.wav` (the mixes), `levels.png` (the levels over the tour), "
+         "`binaural.png` (the delays between the ears against the direction).\n";
+}
+
+// Three lines each, as ImageMagick's labels take them: what was done, what
+// was heard, and with headphones which ear heard which sound first.
+void WriteLabels(const std::string &Path, const TRun &Speakers, const TRun &Headphones,
+                 const std::vector<TBinauralRow> &Rows) {
+  constexpr double AT_ONCE = 20e-6; // seconds: both ears at once, to a listener
+  std::ofstream Out(Path);
+  for (const TStep &S : Speakers.Steps) {
+    Out << S.Number << " " << Plain(S.Action)
+        << "\\nheard: " << HeardList(HeardIn(Stretch(Speakers.Mix, S)), false) << "\\n";
+    std::string First[2]; // left, right
+    bool Any = false;
+    for (const TBinauralRow &R : Rows) {
+      if (R.Speakers != &S || !R.OnHeadphones.Heard) continue;
+      Any = true;
+      const double Lead = R.OnHeadphones.Ears.RightLead;
+      if (!R.OnHeadphones.Ears.BothEars() || std::abs(Lead) < AT_ONCE) continue;
+      std::string &Side = First[Lead > 0];
+      Side += (Side.empty() ? "" : ", ") + std::string(SignatureOf(R.Sound).Name) + " " +
+              std::to_string(std::lround(std::abs(Lead) * 1e6));
+    }
+    const bool Taken = std::any_of(Headphones.Steps.begin(), Headphones.Steps.end(),
+                                   [&](const TStep &H) { return H.Number == S.Number; });
+    if (!Taken)
+      Out << "headphones: not taken again (no sound moves)";
+    else if (!Any)
+      Out << "headphones: nothing heard";
+    else if (First[0].empty() && First[1].empty())
+      Out << "headphones: both ears at once";
+    for (int Side = 0; Side < 2; ++Side)
+      if (!First[Side].empty())
+        Out << (Side == 1 && !First[0].empty() ? "; " : "headphones, ") << (Side ? "right" : "left")
+            << " ear first: " << First[Side] << " µs";
+    Out << "\n";
   }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: tour_report MIX STEPS FOLDER SECONDS EXIT\n");
+  if (argc != 9) {
+    std::fprintf(stderr, "usage: tour_report MIX STEPS FOLDER SECONDS EXIT HEADPHONES_MIX "
+                         "HEADPHONES_STEPS HRTF\n");
     return 2;
   }
-  TMixFile File(argv[1]);
-  const std::size_t Frames = File.Frames();
-  const TStereo Mix = File.Read(0, Frames);
-  std::vector<TStep> Steps;
-  if (Mix.Size() == 0 || !ReadSteps(argv[2], Steps)) {
-    std::fprintf(stderr, "tour_report: no mix in %s or no steps in %s\n", argv[1], argv[2]);
-    return 1;
-  }
-  // The stretches begin and end on whole milliseconds, as the report gives
-  // them, so that a reader measuring the printed stretch gets its levels.
-  const auto OnMillisecond = [&](std::size_t Frame) {
-    const double Ms = std::round(double(std::min(Frame, Mix.Size())) * 1000 / MIX_RATE);
-    return std::min(std::size_t(std::lround(Ms * MIX_RATE / 1000)), Mix.Size());
-  };
-  for (std::size_t I = 0; I < Steps.size(); ++I) {
-    Steps[I].End = OnMillisecond(I + 1 < Steps.size() ? Steps[I + 1].Done : Mix.Size());
-    Steps[I].Heard = OnMillisecond(Steps[I].Heard);
-  }
-  const std::string Folder = argv[3];
-  WriteReport(Folder + "/report.md", Mix, Steps, argv[4], argv[5]);
-  WriteLabels(Folder + "/labels.txt", Mix, Steps);
-  WritePlot(Folder + "/levels.mvg", Mix, Steps);
+  TRun Speakers, Headphones;
+  if (!ReadRun(argv[1], argv[2], Speakers) || !ReadRun(argv[6], argv[7], Headphones)) return 1;
+  const std::vector<TBinauralRow> Rows =
+      BinauralRows(Speakers.Mix, Speakers.Steps, Headphones.Mix, Headphones.Steps);
+  const std::string Folder = argv[3], Hrtf = argv[8];
+  WriteReport(Folder + "/report.md", Speakers, Rows, Hrtf, argv[4], argv[5],
+              Seconds(Headphones.Mix.Size()));
+  WriteLabels(Folder + "/labels.txt", Speakers, Headphones, Rows);
+  WriteLevelsPlot(Folder + "/levels.mvg", Speakers.Mix, Speakers.Steps);
+  WriteBinauralPlot(Folder + "/binaural.mvg", Rows, Hrtf);
   return 0;
 }

@@ -12,11 +12,11 @@ namespace sound_test {
 
 namespace {
 
-void WriteConfig(const std::string &Dir, const std::string &WaveFile) {
+void WriteConfig(const std::string &Dir, const std::string &WaveFile, bool Hrtf = false) {
   const std::string path = Dir + "/alsoft.conf";
   std::ofstream out(path, std::ios::trunc);
-  out << "[general]\ndrivers=wave\nhrtf=false\nchannels=stereo\nsample-type=int16\n"
-         "frequency=44100\n";
+  out << "[general]\ndrivers=wave\nhrtf=" << (Hrtf ? "true" : "false")
+      << "\nchannels=stereo\nsample-type=int16\nfrequency=44100\n";
   if (!WaveFile.empty()) out << "[wave]\nfile=" << WaveFile << "\n";
   if (!out) throw std::runtime_error("cannot write " + path);
   ::setenv("ALSOFT_CONF", path.c_str(), 1);
@@ -24,9 +24,9 @@ void WriteConfig(const std::string &Dir, const std::string &WaveFile) {
 
 } // namespace
 
-std::string UseWaveBackend(const std::string &Dir) {
+std::string UseWaveBackend(const std::string &Dir, bool Hrtf) {
   const std::string mix = Dir + "/mix.wav";
-  WriteConfig(Dir, mix);
+  WriteConfig(Dir, mix, Hrtf);
   return mix;
 }
 

@@ -6,9 +6,10 @@
 
 namespace sound_test {
 
-// Writes Dir/alsoft.conf selecting the wave backend (stereo, 16-bit, 44100 Hz, no HRTF),
-// points ALSOFT_CONF at it and returns the path of the mix file it will write.
-std::string UseWaveBackend(const std::string &Dir);
+// Writes Dir/alsoft.conf selecting the wave backend (stereo, 16-bit, 44100 Hz), with
+// OpenAL Soft's HRTF as for headphones when Hrtf (its 44100 Hz data set), points
+// ALSOFT_CONF at it and returns the path of the mix file it will write.
+std::string UseWaveBackend(const std::string &Dir, bool Hrtf = false);
 // Writes Dir/alsoft.conf with the wave backend and no file: no device will open.
 void UseNoDevice(const std::string &Dir);
 // A fresh folder holding the demo's four sounds (written by make_sounds), with the

@@ -2,13 +2,15 @@
 // make_sounds makes them: the footsteps thump at 80 Hz twice a second, the
 // no-signal beep is a 1 kHz tone, the plane a drone whose 240 Hz harmonic no
 // other sound has, the explosion a burst of broadband noise (heard through
-// the second difference, which weighs high frequencies). Each is measured
-// per channel over half-second windows, which always hold one footstep, one
-// beep and the peak of an explosion's burst when they play.
+// the second difference, which weighs high frequencies). Whether a sound
+// plays is measured per channel over half-second windows, which always hold
+// one footstep, one beep and the peak of an explosion's burst when they play;
+// on which side it is, over the whole stretch.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -61,28 +63,27 @@ constexpr TSound SOUNDS[] = {TSound::FOOTSTEPS, TSound::BEEP, TSound::PLANE, TSo
 
 struct TSignature {
   const char *Name; // as the tour's command line and report name it
+  double Hz;        // the sound's own frequency; 0: broadband (through the second difference)
   double Heard;     // strength above which the sound plays
   double Silent;    // strength below which it is off
-  double (*Strength)(const std::vector<double> &, std::size_t, std::size_t);
 };
 
 inline const TSignature &SignatureOf(TSound Sound) {
   static const TSignature TABLE[] = {
-      {"footsteps", 0.010, 0.003,
-       [](const std::vector<double> &S, std::size_t F, std::size_t N) {
-         return Tone(S, F, N, 80);
-       }},
-      {"beep", 0.010, 0.002,
-       [](const std::vector<double> &S, std::size_t F, std::size_t N) {
-         return Tone(S, F, N, 1000);
-       }},
-      {"plane", 0.006, 0.002,
-       [](const std::vector<double> &S, std::size_t F, std::size_t N) {
-         return Tone(S, F, N, 240);
-       }},
-      {"explosion", 0.040, 0.030, HighRms},
+      {"footsteps", 80, 0.010, 0.003},
+      {"beep", 1000, 0.010, 0.002},
+      {"plane", 240, 0.006, 0.002},
+      {"explosion", 0, 0.040, 0.030},
   };
   return TABLE[int(Sound)];
+}
+
+// The sound's strength in one channel: its tone's amplitude, or for the
+// explosion the RMS of the second difference.
+inline double ChannelStrength(TSound Sound, const std::vector<double> &S, std::size_t First,
+                              std::size_t Count) {
+  const double Hz = SignatureOf(Sound).Hz;
+  return Hz > 0 ? Tone(S, First, Count, Hz) : HighRms(S, First, Count);
 }
 
 constexpr std::size_t WINDOW = std::size_t(MIX_RATE / 2); // half a second
@@ -101,8 +102,8 @@ struct THearing {
 
 // The sound in one window of Count frames from First.
 inline THearing Hear(TSound Sound, const TStereo &Mix, std::size_t First, std::size_t Count) {
-  const TSignature &S = SignatureOf(Sound);
-  return {S.Strength(Mix.Left, First, Count), S.Strength(Mix.Right, First, Count)};
+  return {ChannelStrength(Sound, Mix.Left, First, Count),
+          ChannelStrength(Sound, Mix.Right, First, Count)};
 }
 
 // The sound over a stretch: the half-second window (in steps of a quarter
@@ -116,14 +117,32 @@ inline THearing HearLoudest(TSound Sound, const TStereo &Mix) {
   return Best;
 }
 
-// "footsteps (centred), plane (right)" or "nothing".
-inline std::string HeardList(const TStereo &Mix) {
+// A sound heard over a stretch (in its loudest half second) and its
+// strength in each channel over the whole stretch, which gives its side.
+struct THeard {
+  TSound Sound;
+  THearing Over;
+};
+
+inline std::vector<THeard> HeardIn(const TStereo &Mix) {
+  std::vector<THeard> Heard;
+  for (const TSound Sound : SOUNDS)
+    if (HearLoudest(Sound, Mix).Strength() >= SignatureOf(Sound).Heard)
+      Heard.push_back({Sound, Hear(Sound, Mix, 0, Mix.Size())});
+  return Heard;
+}
+
+// "footsteps (centred), plane (right)" or "nothing"; with the levels, in dB
+// of full scale in the sound's own band: "plane (right: L -38.2, R -33.8 dB)".
+inline std::string HeardList(const std::vector<THeard> &Heard, bool WithLevels) {
   std::string List;
-  for (const TSound Sound : SOUNDS) {
-    const THearing H = HearLoudest(Sound, Mix);
-    if (H.Strength() < SignatureOf(Sound).Heard) continue;
-    List +=
-        (List.empty() ? "" : ", ") + std::string(SignatureOf(Sound).Name) + " (" + H.Side() + ")";
+  for (const THeard &H : Heard) {
+    char Levels[48] = "";
+    if (WithLevels)
+      std::snprintf(Levels, sizeof Levels, ": L %.1f, R %.1f dB", Decibels(H.Over.Left),
+                    Decibels(H.Over.Right));
+    List += (List.empty() ? "" : ", ") + std::string(SignatureOf(H.Sound).Name) + " (" +
+            H.Over.Side() + Levels + ")";
   }
   return List.empty() ? "nothing" : List;
 }
