@@ -180,7 +180,20 @@ TEST_F(ImageButton, RegistrationIsPartOfTheMainClassRegistration) {
   ASSERT_TRUE(platform::GetClassInfoEx(0, "IMAGEBUTTON", cls));
   EXPECT_EQ(cls.WndProc, &velmar::HoverButtonHandler);
   EXPECT_EQ(cls.Style, 0u);
+  // The host state holds the record the registry gives back.
+  const platform::TWndClassEx &held = velmar::WindowClassEx;
+  EXPECT_EQ(held.Size, 48u);
+  EXPECT_EQ(held.WndProc, &velmar::HoverButtonHandler);
+  EXPECT_STREQ(held.ClassName, "IMAGEBUTTON");
+  EXPECT_EQ(held.ClassName, cls.ClassName);
+  EXPECT_EQ(held.Instance, platform::GetModuleInstance());
+  EXPECT_EQ(held.Icon, platform::LoadIcon(0, platform::IDI_APPLICATION));
+  EXPECT_EQ(held.IconSm, held.Icon);
+  EXPECT_EQ(held.Cursor, platform::LoadCursor(0, platform::IDC_ARROW));
+  EXPECT_EQ(held.Background, platform::GetStockObject(platform::NULL_BRUSH));
+  EXPECT_EQ(held.MenuName, nullptr);
   EXPECT_TRUE(velmar::ImageButtonRegister()); // a second call finds it and goes no further
+  EXPECT_EQ(velmar::WindowClassEx.WndProc, &velmar::HoverButtonHandler);
 }
 
 } // namespace
