@@ -168,7 +168,8 @@ TEST_F(Sound3D, RefusedFileLeavesTheBufferEmptyAndSaysWhy) {
     const std::string said = GetCapturedStderr();
     ASSERT_TRUE(openal::alIsBuffer(buffer));
     EXPECT_EQ(BufferValue(buffer, AL_SIZE), 0);
-    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("velmar: " + file + ": ", 0), 0u) << said; // one line, the library's
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_NE(said.find(c.Reason), std::string::npos) << said;
     EXPECT_EQ(said.find("Error:"), std::string::npos) << said;
     velmar::UnloadSound3D(buffer);
@@ -231,8 +232,8 @@ TEST_F(Sound3D, NonRegularFileInPlaceOfASoundIsNamedAndNotRead) {
       velmar::LoadSound3D(path, untouched);
       const std::string said = GetCapturedStderr();
       const int calls = TGenBuffers::Calls + TGetError::Calls + TBufferData::Calls;
-      if (said != "LoadSound3D: " + path + ": " +
-                      openal::WavFaultText(openal::TWavFault::NOT_A_FILE) + "\n" ||
+      if (said != "velmar: " + path + ": " + openal::WavFaultText(openal::TWavFault::NOT_A_FILE) +
+                      "\n" ||
           untouched != 31337u || calls != 0) {
         std::fprintf(stderr, "said \"%s\", buffer %u, %d OpenAL calls\n", said.c_str(), untouched,
                      calls);

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
+#include "report.h"
 #include "text.h"
 #include "trace.h"
 #include "x11_cursors.h"
@@ -218,7 +218,7 @@ bool CreateNative(core::TWindowRecord &Window) {
   const bool refused = xwin == 0 || trap.Failed(&error);
   if (ConnectionLost()) return false; // the server went while the window was being made
   if (refused) {
-    std::fprintf(stderr, "velmar: the X server refused the window: %s\n", error.c_str());
+    Report("the X server refused the window: %s", error.c_str());
     if (xwin != 0) XDestroyWindow(dpy, xwin);
     return false;
   }
