@@ -266,7 +266,7 @@ void NativeDestroyed(::Window Id) {
         static_cast<unsigned long>(window->Handle), Id);
   if (Display *dpy = Connection()) FreeWindowIcon(dpy, Id);
   Forget(*window);
-  core::NativeWindowGone(window->Handle);
+  core::InputWindowGone(window->Handle);
 }
 
 void ForgetAllNatives() {
@@ -282,7 +282,7 @@ void ForgetAllNatives() {
   // Oldest first, as the windows were made.
   std::sort(topLevel.begin(), topLevel.end());
   for (const THandle handle : topLevel)
-    core::NativeWindowGone(handle);
+    core::InputWindowGone(handle);
 }
 
 void ShowNative(core::TWindowRecord &Window, bool Show) {
