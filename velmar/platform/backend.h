@@ -118,14 +118,16 @@ public:
                               std::uint32_t Type, int &Answer) = 0;
 };
 
-// The active backend: the one the program was linked or configured for
-// (SelectedBackend), unless a test has put another in its place.
+// The active backend: the one the program chose (SelectedBackend), unless a
+// test has put another in its place.
 TBackend &Active();
 void UseBackend(TBackend *Backend);
-// The program's own choice, defined by the backend library it links.
+// The first backend of the library's table, or the one VELMAR_BACKEND names
+// (backend.cpp).
 TBackend &SelectedBackend();
 
-// The headless backend, available to every program.
+// Each backend's one instance, defined in its own files.
 TBackend &Headless();
+TBackend &X11();
 
 } // namespace platform::backend
