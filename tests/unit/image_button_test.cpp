@@ -7,6 +7,7 @@
 #include "picture_fixtures.h"
 #include "platform/core.h"
 #include "platform/pictures.h"
+#include "swap_in.h"
 
 namespace {
 
@@ -26,14 +27,10 @@ protected:
     platform::core::ResetForTesting();
     Parent = testsupport::HeadlessGLWindow();
     ASSERT_NE(Parent, 0u);
-    velmar::BmpType = testsupport::WriteButtonPictures("unit");
     Button = testsupport::MakeImageButton(Parent, 50, 60, ID);
     ASSERT_NE(Button, 0u);
   }
-  void TearDown() override {
-    velmar::BmpType.clear();
-    platform::core::ResetForTesting();
-  }
+  void TearDown() override { platform::core::ResetForTesting(); }
   THandle State() const { return platform::GetProp(Button, "HOVERMODEBYTE"); }
   // The WM_COMMAND notifications waiting for the parent, taken out.
   int Notifications() {
@@ -47,6 +44,9 @@ protected:
     }
     return count;
   }
+  // The buttons' pictures, for as long as the test runs.
+  testsupport::TSwapIn<std::string> Pictures{velmar::BmpType,
+                                             testsupport::WriteButtonPictures("unit")};
   THandle Parent = 0, Button = 0;
 };
 

@@ -4,13 +4,12 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "cursor_fixtures.h"
+#include "pump.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -22,18 +21,6 @@ void WriteFile(const std::string &Path, const cursor_fixtures::TBytes &Bytes) {
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char *>(Bytes.data()),
              static_cast<std::streamsize>(Bytes.size()));
-}
-
-// Runs frame-loop passes until Done holds; false when Limit passes first.
-template <typename F>
-bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + Limit;
-  while (true) {
-    SetGLMsg();
-    if (Done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 struct TXFree {
@@ -79,7 +66,7 @@ TEST(WindowClass, CursorAndIconFilesShowOnTheWindow) {
   probe.MoveTo(200, 150);
   probe.Sync();
   TCursorImage shown;
-  EXPECT_TRUE(PumpUntil([&] {
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
     shown = ShownCursor(probe.Dpy());
     return shown != nullptr && shown->width == 24;
   }));
@@ -119,7 +106,7 @@ TEST(WindowClass, DefaultIconAndArrowCursor) {
   probe.MoveTo(200, 150);
   probe.Sync();
   TCursorImage over;
-  EXPECT_TRUE(PumpUntil([&] {
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
     over = ShownCursor(probe.Dpy());
     return over != nullptr && !SamePicture(*over, *root);
   })) << "over the window the pointer still shows the root's cursor";
