@@ -11,7 +11,7 @@
 
 #include "scene_demo.h"
 
-using namespace scenetest;
+using namespace testsupport;
 
 namespace {
 

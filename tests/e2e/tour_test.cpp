@@ -28,7 +28,7 @@ constexpr double RATE = 44100;
 
 // The width and height in a PNG's header; zero when it is no PNG.
 std::pair<int, int> PngSize(const std::string &Path) {
-  const sound_test::TBytes B = sound_test::ReadBytes(Path);
+  const testsupport::TBytes B = testsupport::ReadBytes(Path);
   const std::uint8_t MAGIC[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (B.size() < 24 || !std::equal(MAGIC, MAGIC + 8, B.begin())) return {0, 0};
   const auto Be32 = [&](std::size_t At) {
@@ -60,8 +60,8 @@ double Db(double Level) {
 struct TMix {
   std::vector<std::uint8_t> Bytes; // 16-bit stereo frames
   std::size_t Frames() const { return Bytes.size() / 4; }
-  sound_test::TLevels Levels(std::size_t First, std::size_t Last) const {
-    return sound_test::StereoRms(Bytes.data() + 4 * First, std::uint32_t(4 * (Last - First)));
+  testsupport::TLevels Levels(std::size_t First, std::size_t Last) const {
+    return testsupport::StereoRms(Bytes.data() + 4 * First, std::uint32_t(4 * (Last - First)));
   }
 };
 
@@ -80,7 +80,7 @@ TMix ReadMix(const std::string &Path) {
 } // namespace
 
 TEST(Tour, WithoutDisplayLeavesPicturesMixPlotAndAReportThatAgreesWithTheMix) {
-  const std::string Out = sound_test::MakeTempDir("tour");
+  const std::string Out = testsupport::MakeTempDir("tour");
   const TProcessResult Run =
       RunProcess(SourcePath("scripts/tour/tour.sh"), {AUDIO3D_BINARY_DIR, Out}, {{"DISPLAY", ""}},
                  std::chrono::seconds(110));

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 using TVec = std::array<float, 3>;
 
 ALint State(std::uint32_t Source) {

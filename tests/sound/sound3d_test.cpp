@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 

@@ -465,7 +465,7 @@ void CheckFocusWindow(TBackendDriver &Driver) {
 
 void CheckMessageBox(TBackendDriver &Driver) {
   // Modal: the box runs in a child process while the driver answers it.
-  msgbox_test::TBoxChild child = msgbox_test::StartChild([] {
+  testsupport::TBoxChild child = testsupport::StartChild([] {
     int answer = 99;
     const bool shown =
         backend::Active().ShowMessageBox(0, "Il contratto", "Contratto", MB_OK, answer);
@@ -475,7 +475,7 @@ void CheckMessageBox(TBackendDriver &Driver) {
   if (shows) {
     EXPECT_TRUE(Driver.AnswerMessageBox("Contratto"));
   }
-  const msgbox_test::TChildResult result = msgbox_test::FinishBox(child);
+  const testsupport::TChildResult result = testsupport::FinishBox(child);
   ASSERT_EQ(result.Answers.size(), 2u) << result.Output;
   if (shows) {
     EXPECT_EQ(result.Answers[0], 1);

@@ -15,7 +15,7 @@
 #include "process.h"
 #include "x11_probe.h"
 
-namespace scenetest {
+namespace testsupport {
 
 constexpr double MIX_RATE = 44100; // frames per second of the wave backend
 constexpr int WIDTH = 800, HEIGHT = 600;
@@ -54,7 +54,7 @@ struct TSceneDemo {
 };
 
 // The window's picture as the X server holds it (rows top-down).
-gltest::TFrame Screenshot(testsupport::TXProbe &Probe, Window Win);
+testsupport::TFrame Screenshot(testsupport::TXProbe &Probe, Window Win);
 
 // Window pixel (X right, Y up from the bottom) of a scene point, through the
 // demo's projection and fixed view with the mouse view untouched.
@@ -72,4 +72,4 @@ double HighRms(const std::vector<double> &S);
 // 50 ms windows whose RMS rises above Threshold after lying below it.
 int Onsets(const std::vector<double> &S, double Threshold);
 
-} // namespace scenetest
+} // namespace testsupport

@@ -21,7 +21,7 @@
 #include "platform/x11_message_box.h"
 
 using namespace platform;
-using namespace msgbox_test;
+using namespace testsupport;
 
 namespace {
 

@@ -17,7 +17,7 @@ using namespace velmar;
 
 namespace {
 
-void WriteFile(const std::string &Path, const cursor_fixtures::TBytes &Bytes) {
+void WriteFile(const std::string &Path, const testsupport::TBytes &Bytes) {
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char *>(Bytes.data()),
              static_cast<std::streamsize>(Bytes.size()));
@@ -45,18 +45,18 @@ TEST(WindowClass, CursorAndIconFilesShowOnTheWindow) {
   ASSERT_TRUE(probe.Ok());
   // A 24 x 24 cursor with its hot spot at (3, 17), and a 16 x 16 icon.
   platform::TCursorEntry cursor{
-      cursor_fixtures::Picture(
-          24, 24, [](int x, int y) { return (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu; }),
+      testsupport::Picture(24, 24,
+                           [](int x, int y) { return (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu; }),
       32,
       {}};
   cursor.Image.HotX = 3;
   cursor.Image.HotY = 17;
   platform::TCursorEntry icon{
-      cursor_fixtures::Picture(16, 16, [](int, int) { return 0xFF2040C0u; }), 32, {}};
+      testsupport::Picture(16, 16, [](int, int) { return 0xFF2040C0u; }), 32, {}};
   const std::string dir = ::testing::TempDir();
   const std::string cursorFile = dir + "/pointer.cur", iconFile = dir + "/window.ico";
-  WriteFile(cursorFile, cursor_fixtures::WrittenFile({cursor}, true));
-  WriteFile(iconFile, cursor_fixtures::WrittenFile({icon}, false));
+  WriteFile(cursorFile, testsupport::WrittenFile({cursor}, true));
+  WriteFile(iconFile, testsupport::WrittenFile({icon}, false));
 
   OGLWindowSetting(FILECURSOR, cursorFile.c_str(), FILEICON, iconFile.c_str());
   ASSERT_TRUE(CreateOGLWindow("class test", 400, 300, 32, false));
