@@ -62,7 +62,8 @@ bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing) 
   Process = StartProcess(BuiltProgram("audio3d_demo/audio3d_demo"), {},
                          {{"ALSOFT_CONF", Dir + "/alsoft.conf"}}, Dir);
   XSetErrorHandler(IgnoreXErrors);
-  if (Probe.WaitForWindow("Video!") == 0) return false;
+  const Window Question = Probe.WaitForWindow("Video!");
+  if (Question == 0 || !Probe.WaitForFocus(Question)) return false;
   Probe.Tap("n");
   Win = Probe.WaitForWindow(TITLE);
   if (Win == 0) return false;
@@ -99,6 +100,28 @@ TMixPart TSceneDemo::ReadMix(std::size_t First, std::size_t Last) const {
     Part.Right.push_back(std::int16_t(P[2] | P[3] << 8) / 32768.0);
   }
   return Part;
+}
+
+std::size_t TSceneDemo::FirstRun(std::size_t From,
+                                 const std::function<bool(const TMixPart &)> &Holds,
+                                 std::size_t Blocks) const {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t Run = From, Next = From; // the run found so far, the block to look at
+  while (Run < From + std::size_t(10 * MIX_RATE) && std::chrono::steady_clock::now() < Deadline) {
+    const TMixPart Part = ReadMix(Next, MixFor(0.1));
+    for (std::size_t I = 0; I + BLOCK <= Part.Left.size(); I += BLOCK, Next += BLOCK) {
+      TMixPart Block;
+      Block.Left.assign(Part.Left.begin() + std::ptrdiff_t(I),
+                        Part.Left.begin() + std::ptrdiff_t(I + BLOCK));
+      Block.Right.assign(Part.Right.begin() + std::ptrdiff_t(I),
+                         Part.Right.begin() + std::ptrdiff_t(I + BLOCK));
+      if (!Holds(Block))
+        Run = Next + BLOCK;
+      else if (Next + BLOCK - Run >= Blocks * BLOCK)
+        return Run;
+    }
+  }
+  return NOWHERE;
 }
 
 void TSceneDemo::Tap(TXProbe &Probe, const char *Keysym) {
@@ -139,6 +162,13 @@ TPixel Project(double X, double Y, double Z) {
 
 double Tone(const std::vector<double> &S, double Hz) {
   return testsupport::ToneAmplitude(S, MIX_RATE, Hz);
+}
+
+double SideRms(const TMixPart &P) {
+  std::vector<double> Side;
+  for (std::size_t I = 0; I < P.Left.size(); ++I)
+    Side.push_back(P.Left[I] - P.Right[I]);
+  return Rms(Side);
 }
 
 double Rms(const std::vector<double> &S) {
