@@ -239,17 +239,25 @@ void ByRequest(FocusSwitch &S) {
   ASSERT_TRUE(S.Probe->WaitForFocus(S.Demo.Win));
 }
 
-// Alt+Tab to the other window; the arrow goes up while the switcher holds the
-// keyboard; back by request.
-void ByAltTab(FocusSwitch &S) {
+// Alt and Tab pressed Tabs times, the arrow let go while the window
+// switcher holds the keyboard, then Alt let go; returns once the switcher
+// has gone and the keyboard is free.
+void AltTabLettingGo(FocusSwitch &S, int Tabs) {
   S.Probe->Key("Alt_L", true);
   S.Probe->Tap("Tab");
   ASSERT_TRUE(Until([&] { return S.SwitcherShown(); })) << "no window switcher";
   S.Probe->Key("Left", false); // to the switcher, which has the keyboard
+  for (int Tab = 1; Tab < Tabs; ++Tab)
+    S.Probe->Tap("Tab");
   S.Probe->Key("Alt_L", false);
-  ASSERT_TRUE(S.Probe->WaitForFocus(S.Other));
   ASSERT_TRUE(Until([&] { return !S.SwitcherShown(); }));
   ASSERT_TRUE(S.KeyboardFree());
+}
+
+// Alt+Tab to the other window; back by request.
+void ByAltTab(FocusSwitch &S) {
+  ASSERT_NO_FATAL_FAILURE(AltTabLettingGo(S, 1));
+  ASSERT_TRUE(S.Probe->WaitForFocus(S.Other));
   S.Activate(S.Demo.Win);
   ASSERT_TRUE(S.Probe->WaitForFocus(S.Demo.Win));
 }
@@ -257,14 +265,7 @@ void ByAltTab(FocusSwitch &S) {
 // Alt+Tab, Tab again and so back to the demo, the focus never moving: the
 // demo only hears that the switcher took the keyboard and gave it back.
 void AltTabAndBack(FocusSwitch &S) {
-  S.Probe->Key("Alt_L", true);
-  S.Probe->Tap("Tab");
-  ASSERT_TRUE(Until([&] { return S.SwitcherShown(); })) << "no window switcher";
-  S.Probe->Key("Left", false);
-  S.Probe->Tap("Tab");
-  S.Probe->Key("Alt_L", false);
-  ASSERT_TRUE(Until([&] { return !S.SwitcherShown(); }));
-  ASSERT_TRUE(S.KeyboardFree());
+  ASSERT_NO_FATAL_FAILURE(AltTabLettingGo(S, 2));
   ASSERT_TRUE(S.Probe->WaitForFocus(S.Demo.Win));
 }
 
