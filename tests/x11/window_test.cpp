@@ -106,6 +106,9 @@ TEST_F(GLWindow, WindowedIs800By600AtTheCornerWithTitleAndFixedSize) {
   EXPECT_EQ(hints.min_height, 600);
   EXPECT_EQ(hints.max_height, 600);
   EXPECT_EQ(std::string(GetClassName(HWindow)), "GLWindow");
+  // The image-button class came with the window's, its record in the host state.
+  EXPECT_EQ(WindowClassEx.WndProc, &HoverButtonHandler);
+  EXPECT_STREQ(WindowClassEx.ClassName, "IMAGEBUTTON");
 }
 
 TEST_F(GLWindow, FullScreenTakesTheScreenSizeWithoutDecorations) {
