@@ -3,7 +3,7 @@
 #   install-deps.sh run    build the libraries and the demo and run it
 #                          (scripts/run-demo.sh, with or without a display)
 #   install-deps.sh test   that, and what the tests need (scripts/test.sh): GoogleTest
-#                          and Google Benchmark, XTEST, setxkbmap, sox, clang for fuzzing
+#                          and Google Benchmark, XTEST, setxkbmap, openbox, sox, clang for fuzzing
 # With no argument: test. Installs as root, or through sudo when not root; with
 # neither it says in one line what to install, and fails.
 set -euo pipefail
@@ -20,6 +20,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev libxtst-dev libxfixes-dev # tests, benchmarks, XTEST, cursor checks
   x11-xkb-utils                                           # setxkbmap: keys under several layouts
+  openbox                                                 # a real window manager: focus switches
   pkg-config sox                                          # the program outside the tree, its mix
   clang libclang-rt-14-dev                                # the fuzzers
   devscripts                                              # hardening-check

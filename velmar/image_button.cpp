@@ -178,8 +178,8 @@ TLResult HoverButtonHandler(THandle Wnd, std::uint32_t iMsg, TWParam wParam, TLP
 }
 
 bool ImageButtonRegister() {
-  platform::TWndClassEx existing;
-  if (platform::GetClassInfoEx(0, "IMAGEBUTTON", existing)) return true;
+  // WindowClassEx holds the class record as the registry gives it back.
+  if (platform::GetClassInfoEx(0, "IMAGEBUTTON", WindowClassEx)) return true;
   platform::TWndClassEx cls;
   cls.Size = 48;
   cls.Style = 0; // a double click arrives as two press-and-release pairs
@@ -190,7 +190,9 @@ bool ImageButtonRegister() {
   cls.Background = platform::GetStockObject(platform::NULL_BRUSH);
   cls.ClassName = "IMAGEBUTTON";
   cls.IconSm = platform::LoadIcon(0, platform::IDI_APPLICATION);
-  return platform::RegisterClassEx(cls) != 0;
+  const bool registered = platform::RegisterClassEx(cls) != 0;
+  platform::GetClassInfoEx(0, "IMAGEBUTTON", WindowClassEx);
+  return registered;
 }
 
 } // namespace velmar

@@ -1,7 +1,6 @@
 // Buffers filled from WAV files.
-#include <cstdio>
-
 #include "openal.h"
+#include "platform/report.h"
 #include "velmar_sound.h"
 
 namespace velmar {
@@ -12,8 +11,7 @@ namespace {
 
 // One line on standard error naming the file and what became of it.
 void Report(const std::string &WavFile, openal::TWavFault Fault, const char *Outcome = "") {
-  std::fprintf(stderr, "LoadSound3D: %s: %s%s\n", WavFile.c_str(), openal::WavFaultText(Fault),
-               Outcome);
+  platform::Report("%s: %s%s", WavFile.c_str(), openal::WavFaultText(Fault), Outcome);
 }
 
 // Why the block read from a file cannot be uploaded as it is, if it cannot.

@@ -67,7 +67,7 @@ void operator delete[](void *P, std::size_t) noexcept {
 
 namespace {
 
-constexpr int WIDTH = baregl::WIDTH, HEIGHT = baregl::HEIGHT, BARE_X = 820;
+constexpr int WIDTH = testsupport::WIDTH, HEIGHT = testsupport::HEIGHT, BARE_X = 820;
 
 // ---- The library's side: the demo's frame loop body --------------------------------
 
@@ -93,12 +93,12 @@ TStretch Run(int Frames, Display *Dpy, const std::function<void()> &MakeCurrent,
   TStretch s;
   const unsigned long request = XNextRequest(Dpy);
   const std::size_t allocations = Allocations.load();
-  const double wall = benchsupport::NowSeconds(), cpu = benchsupport::ProcessCpuSeconds();
+  const double wall = testsupport::NowSeconds(), cpu = testsupport::ProcessCpuSeconds();
   for (int i = 0; i < Frames; ++i)
     Frame();
   glFinish();
-  s.Wall = benchsupport::NowSeconds() - wall;
-  s.Cpu = benchsupport::ProcessCpuSeconds() - cpu;
+  s.Wall = testsupport::NowSeconds() - wall;
+  s.Cpu = testsupport::ProcessCpuSeconds() - cpu;
   s.Allocations = Allocations.load() - allocations;
   s.Requests = XNextRequest(Dpy) - request;
   return s;
@@ -107,7 +107,7 @@ TStretch Run(int Frames, Display *Dpy, const std::function<void()> &MakeCurrent,
 } // namespace
 
 int main(int argc, char **argv) {
-  const int pairs = benchsupport::PairsFromArgs(argc, argv);
+  const int pairs = testsupport::PairsFromArgs(argc, argv);
   int frames = 300;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(10, std::atoi(argv[i + 1]));
@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
   }
 
   // The demo's sounds and a wave-backend device, as the demo runs in its folder.
-  const std::string dir = sound_test::DemoSoundFolder("frame-bench");
+  const std::string dir = testsupport::DemoSoundFolder("frame-bench");
   if (dir.empty()) {
     std::fprintf(stderr, "make_sounds failed\n");
     return 1;
@@ -141,12 +141,12 @@ int main(int argc, char **argv) {
 
   int fbConfigId = 0;
   glXQueryContext(glXGetCurrentDisplay(), glXGetCurrentContext(), GLX_FBCONFIG_ID, &fbConfigId);
-  baregl::TBareWindow bare;
-  if (!baregl::OpenBareWindow(bare, BARE_X, fbConfigId)) {
+  testsupport::TBareWindow bare;
+  if (!testsupport::OpenBareWindow(bare, BARE_X, fbConfigId)) {
     std::fprintf(stderr, "the bare GLX window could not be opened\n");
     return 1;
   }
-  baregl::BareSetUp();
+  testsupport::BareSetUp();
   std::printf("GLX configuration 0x%x on both sides, %d frames per stretch, %s\n", fbConfigId,
               frames, reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 
@@ -160,21 +160,21 @@ int main(int argc, char **argv) {
   };
   const auto bareSide = [&] {
     bareRuns.push_back(Run(
-        frames, bare.Dpy, [&] { baregl::MakeBareCurrent(bare); },
-        [&] { baregl::BareFrame(bare); }));
+        frames, bare.Dpy, [&] { testsupport::MakeBareCurrent(bare); },
+        [&] { testsupport::BareFrame(bare); }));
     return bareRuns.back().Wall;
   };
-  const benchsupport::TPairs wall = benchsupport::RunPairs(pairs, oursSide, bareSide);
-  benchsupport::TPairs cpu;
+  const testsupport::TPairs wall = testsupport::RunPairs(pairs, oursSide, bareSide);
+  testsupport::TPairs cpu;
   for (int i = 0; i < pairs; ++i) {
     cpu.Ours.push_back(oursRuns[i].Cpu);
     cpu.Reference.push_back(bareRuns[i].Cpu);
   }
   std::printf("frames per second: ours %.1f, bare %.1f (medians)\n",
-              frames / benchsupport::Median(wall.Ours),
-              frames / benchsupport::Median(wall.Reference));
-  benchsupport::PrintPairs("wall time per frame", wall, "ms", 1e3 / frames);
-  benchsupport::PrintPairs("process CPU per frame", cpu, "ms", 1e3 / frames);
+              frames / testsupport::Median(wall.Ours),
+              frames / testsupport::Median(wall.Reference));
+  testsupport::PrintPairs("wall time per frame", wall, "ms", 1e3 / frames);
+  testsupport::PrintPairs("process CPU per frame", cpu, "ms", 1e3 / frames);
   double oursAllocations = 0, bareAllocations = 0, oursRequests = 0, bareRequests = 0;
   for (int i = 0; i < pairs; ++i) {
     oursAllocations += static_cast<double>(oursRuns[i].Allocations);
@@ -188,7 +188,7 @@ int main(int argc, char **argv) {
   std::printf("X requests per frame: ours %.2f, bare %.2f\n", oursRequests / total,
               bareRequests / total);
 
-  baregl::CloseBareWindow(bare);
+  testsupport::CloseBareWindow(bare);
   platform::glMakeCurrent(DCWindow, RCWindow);
   demo::DeInit();
   DeleteOGLWindow();

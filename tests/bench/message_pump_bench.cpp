@@ -29,7 +29,7 @@ double SecondsPerCall(int Calls, const auto &Call) {
 } // namespace
 
 int main(int argc, char **argv) {
-  const int pairs = benchsupport::PairsFromArgs(argc, argv);
+  const int pairs = testsupport::PairsFromArgs(argc, argv);
   testsupport::TXProbe probe;
   if (!probe.Ok()) {
     std::fprintf(stderr, "needs a display\n");
@@ -61,7 +61,7 @@ int main(int argc, char **argv) {
 
   Display *bare = probe.Dpy();
   const int calls = 50000;
-  const benchsupport::TPairs empty = benchsupport::RunPairs(
+  const testsupport::TPairs empty = testsupport::RunPairs(
       pairs, [] { return SecondsPerCall(calls, [] { SetGLMsg(); }); },
       [bare] {
         return SecondsPerCall(calls, [bare] {
@@ -71,8 +71,8 @@ int main(int argc, char **argv) {
           }
         });
       });
-  benchsupport::PrintPairs("empty queue, SetGLMsg against a bare XPending poll", empty,
-                           "ns per call", 1e9);
+  testsupport::PrintPairs("empty queue, SetGLMsg against a bare XPending poll", empty,
+                          "ns per call", 1e9);
   DeleteOGLWindow();
   return 0;
 }

@@ -76,7 +76,7 @@ struct TSample {
 } // namespace
 
 int main(int argc, char **argv) {
-  const int pairs = benchsupport::PairsFromArgs(argc, argv, 5);
+  const int pairs = testsupport::PairsFromArgs(argc, argv, 5);
   const TPicture pictures[] = {
       {"few runs (a disc)",
        [](int X, int Y, int S) {
@@ -101,21 +101,21 @@ int main(int argc, char **argv) {
                                     testsupport::MakePicture(size, size, 24, [&](int X, int Y) {
                                       return sample.Pixels[static_cast<std::size_t>(Y) * size + X];
                                     }));
-      const benchsupport::TPairs times = benchsupport::RunPairs(
+      const testsupport::TPairs times = testsupport::RunPairs(
           pairs, [&] { return sample.Region(); }, [&] { return sample.Pass(); });
       if (sample.Rects != sample.Runs)
         std::printf("  (the region holds %zu rectangles, the pass found %zu runs)\n", sample.Rects,
                     sample.Runs);
       char label[96];
       std::snprintf(label, sizeof label, "  %4d x %-4d %8zu runs", size, size, sample.Runs);
-      benchsupport::PrintPairs(label, times, "ms", 1e3);
+      testsupport::PrintPairs(label, times, "ms", 1e3);
     }
     const auto growth = [&](std::size_t From, std::size_t To, const char *Note) {
-      const benchsupport::TPairs times = benchsupport::RunPairs(
+      const testsupport::TPairs times = testsupport::RunPairs(
           pairs, [&] { return samples[To].Region(); }, [&] { return samples[From].Region(); });
       char label[96];
       std::snprintf(label, sizeof label, "  growth %d -> %d (%s)", SIZES[From], SIZES[To], Note);
-      benchsupport::PrintRatio(label, times);
+      testsupport::PrintRatio(label, times);
     };
     for (std::size_t i = 1; i < samples.size(); ++i)
       growth(i - 1, i, "4 times the pixels");

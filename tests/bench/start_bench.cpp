@@ -34,7 +34,7 @@
 
 namespace {
 
-using benchsupport::NowSeconds;
+using testsupport::NowSeconds;
 
 // ---- The two programs --------------------------------------------------------------
 
@@ -78,14 +78,14 @@ int DemoProgram() {
 
 int BareProgram() {
   const double start = NowSeconds();
-  baregl::TBareWindow bare;
-  if (!baregl::OpenBareWindow(bare, 0)) return 1;
-  baregl::BareSetUp();
-  baregl::BareFrame(bare);
+  testsupport::TBareWindow bare;
+  if (!testsupport::OpenBareWindow(bare, 0)) return 1;
+  testsupport::BareSetUp();
+  testsupport::BareFrame(bare);
   glFinish();
   const double swapped = NowSeconds();
   std::printf("start %.6f\nswapped %.6f\n", start, swapped);
-  baregl::CloseBareWindow(bare);
+  testsupport::CloseBareWindow(bare);
   return 0;
 }
 
@@ -154,13 +154,13 @@ struct TRunner {
 int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], "--demo") == 0) return DemoProgram();
   if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return BareProgram();
-  const int pairs = benchsupport::PairsFromArgs(argc, argv);
+  const int pairs = testsupport::PairsFromArgs(argc, argv);
   testsupport::TXProbe probe;
   if (!probe.Ok()) {
     std::fprintf(stderr, "needs a display\n");
     return 1;
   }
-  const std::string dir = sound_test::DemoSoundFolder("start-bench");
+  const std::string dir = testsupport::DemoSoundFolder("start-bench");
   if (dir.empty()) {
     std::fprintf(stderr, "make_sounds failed\n");
     return 1;
@@ -173,17 +173,16 @@ int main(int argc, char **argv) {
   runner.WindowTimes.clear();
   runner.SoundTimes.clear();
   runner.FrameTimes.clear();
-  const benchsupport::TPairs start = benchsupport::RunPairs(
+  const testsupport::TPairs start = testsupport::RunPairs(
       pairs, [&] { return runner.Demo(); }, [&] { return runner.Bare(); });
   std::printf("%s\n", runner.FormatLine.c_str());
-  std::printf("ours, medians: answer to the box's return %.1f ms, window and GL context %.1f ms, "
-              "sound scene %.1f ms, first frame %.1f ms\n",
-              1e3 * benchsupport::Median(runner.DialogTimes),
-              1e3 * benchsupport::Median(runner.WindowTimes),
-              1e3 * benchsupport::Median(runner.SoundTimes),
-              1e3 * benchsupport::Median(runner.FrameTimes));
-  benchsupport::PrintPairs("answer to first swap, against a bare window creation to first swap",
-                           start, "ms", 1e3);
+  std::printf(
+      "ours, medians: answer to the box's return %.1f ms, window and GL context %.1f ms, "
+      "sound scene %.1f ms, first frame %.1f ms\n",
+      1e3 * testsupport::Median(runner.DialogTimes), 1e3 * testsupport::Median(runner.WindowTimes),
+      1e3 * testsupport::Median(runner.SoundTimes), 1e3 * testsupport::Median(runner.FrameTimes));
+  testsupport::PrintPairs("answer to first swap, against a bare window creation to first swap",
+                          start, "ms", 1e3);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -103,39 +103,40 @@ double FreadSeconds(const std::string &Path, std::size_t Bytes) {
 int main(int argc, char **argv) {
   const std::size_t megabytes =
       argc > 1 && argv[1][0] != '-' ? std::strtoul(argv[1], nullptr, 10) : 256;
-  const int pairs = benchsupport::PairsFromArgs(argc, argv);
-  const std::string dir = sound_test::MakeTempDir("wav-bench");
+  const int pairs = testsupport::PairsFromArgs(argc, argv);
+  const std::string dir = testsupport::MakeTempDir("wav-bench");
 
   // A large stereo 16-bit file, with a list chunk after the data as real files have.
   const std::string big = dir + "/big.wav";
   {
-    sound_test::TBytes samples(megabytes << 20);
+    testsupport::TBytes samples(megabytes << 20);
     std::uint32_t x = 1;
     for (auto &b : samples)
       b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-    sound_test::WriteBytes(
-        big, sound_test::Riff({sound_test::Chunk("fmt ", sound_test::FormatBody(1, 2, 44100, 16)),
-                               sound_test::Chunk("data", samples),
-                               sound_test::Chunk("LIST", sound_test::TBytes(26, 'x'))}));
+    testsupport::WriteBytes(
+        big,
+        testsupport::Riff({testsupport::Chunk("fmt ", testsupport::FormatBody(1, 2, 44100, 16)),
+                           testsupport::Chunk("data", samples),
+                           testsupport::Chunk("LIST", testsupport::TBytes(26, 'x'))}));
   }
   const std::size_t fileBytes = std::filesystem::file_size(big);
   FreadSeconds(big, fileBytes); // warm the page cache for both
   std::uint32_t size = 0;
-  const benchsupport::TPairs read = benchsupport::RunPairs(
+  const testsupport::TPairs read = testsupport::RunPairs(
       pairs, [&] { return ReaderSeconds(big, size); },
       [&] { return FreadSeconds(big, fileBytes); });
   const double mb = static_cast<double>(fileBytes) / 1048576.0;
   std::printf("file: %.0f MB (%u sample bytes)\n", mb, size);
   std::printf("throughput medians: reader %.0f MB/s, fread %.0f MB/s\n",
-              mb / benchsupport::Median(read.Ours), mb / benchsupport::Median(read.Reference));
-  benchsupport::PrintPairs("alutLoadWAVFile against one plain fread", read, "ms", 1e3);
+              mb / testsupport::Median(read.Ours), mb / testsupport::Median(read.Reference));
+  testsupport::PrintPairs("alutLoadWAVFile against one plain fread", read, "ms", 1e3);
 
   // A hostile file: a data chunk that declares 2 GB and holds 1 KB.
   const std::string hostile = dir + "/hostile.wav";
-  sound_test::WriteBytes(
+  testsupport::WriteBytes(
       hostile,
-      sound_test::Riff({sound_test::Chunk("fmt ", sound_test::FormatBody(1, 1, 44100, 16)),
-                        sound_test::Chunk("data", sound_test::TBytes(1024, 0), 0x7FFFFFFF)}));
+      testsupport::Riff({testsupport::Chunk("fmt ", testsupport::FormatBody(1, 1, 44100, 16)),
+                         testsupport::Chunk("data", testsupport::TBytes(1024, 0), 0x7FFFFFFF)}));
   std::int32_t format = 0, loop = 0;
   void *data = nullptr;
   std::uint32_t freq = 0;

@@ -34,9 +34,9 @@ std::string DemoProgram() {
 class Demo : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = sound_test::MakeTempDir("demo");
+    dir = testsupport::MakeTempDir("demo");
     ASSERT_EQ(RunProcess(BuiltProgram("tools/make_sounds"), {dir}).ExitStatus, 0);
-    mix = sound_test::UseWaveBackend(dir);
+    mix = testsupport::UseWaveBackend(dir);
   }
   TProcess StartDemo() {
     return StartProcess(DemoProgram(), {}, {{"ALSOFT_CONF", dir + "/alsoft.conf"}}, dir);
@@ -46,7 +46,7 @@ protected:
   bool WaitForFootsteps(std::chrono::milliseconds Limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + Limit;
     do {
-      const sound_test::TBytes bytes = sound_test::ReadBytes(mix);
+      const testsupport::TBytes bytes = testsupport::ReadBytes(mix);
       const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
       const std::size_t data = text.find("data");
       for (std::size_t at = data + 8; data != text.npos && at + 2 <= bytes.size(); at += 2)

@@ -20,7 +20,7 @@ bool Blue(const std::uint8_t *C) {
 }
 
 // Squares of one colour in the row level with a button.
-int Squares(const gltest::TFrame &F, int ButtonY, bool (*Colour)(const std::uint8_t *)) {
+int Squares(const testsupport::TFrame &F, int ButtonY, bool (*Colour)(const std::uint8_t *)) {
   const int Pixels = CountPixels(F, BUTTON_X + BUTTON_W, ButtonY, F.Width, ButtonY + BUTTON_H,
                                  [&](const std::uint8_t *C) { return Colour(C); });
   return (Pixels + SQUARE / 2) / SQUARE;
@@ -34,11 +34,11 @@ TEST(ExampleImageButtons, EachClickPrintsAndAddsASquareBesideItsButton) {
   TExampleRun Run;
   ASSERT_TRUE(Run.Start(Probe, "image_buttons", "Bottoni immagine", {"make_button_pictures"}));
   // Both buttons show their picture (a blue face) and no square is there yet.
-  const auto Face = [](const gltest::TFrame &F, int Y) {
+  const auto Face = [](const testsupport::TFrame &F, int Y) {
     return PixelAt(F, BUTTON_X + BUTTON_W / 2, Y + BUTTON_H / 2)[2];
   };
-  const gltest::TFrame Start =
-      PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) { return Face(F, SECOND_Y) > 150; });
+  const testsupport::TFrame Start = PictureWhen(
+      Probe, Run.Win, [&](const testsupport::TFrame &F) { return Face(F, SECOND_Y) > 150; });
   for (const int Y : {FIRST_Y, SECOND_Y})
     EXPECT_GT(Face(Start, Y), 150) << Y;
   EXPECT_EQ(Squares(Start, FIRST_Y, Orange) + Squares(Start, SECOND_Y, Blue), 0);
@@ -47,7 +47,7 @@ TEST(ExampleImageButtons, EachClickPrintsAndAddsASquareBesideItsButton) {
     Probe.MoveTo(BUTTON_X + BUTTON_W / 2, ButtonY + BUTTON_H / 2);
     Probe.Button(1, true);
     Probe.Button(1, false);
-    const gltest::TFrame F = PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &P) {
+    const testsupport::TFrame F = PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &P) {
       return Squares(P, FIRST_Y, Orange) == Orange_ && Squares(P, SECOND_Y, Blue) == Blue_;
     });
     EXPECT_EQ(Squares(F, FIRST_Y, Orange), Orange_);

@@ -19,7 +19,7 @@ struct TSpot {
 };
 
 // The pixels Test picks out, and where their middle is.
-TSpot Find(const gltest::TFrame &F, bool (*Test)(const std::uint8_t *)) {
+TSpot Find(const testsupport::TFrame &F, bool (*Test)(const std::uint8_t *)) {
   TSpot S;
   for (int Y = 0; Y < ROWS; ++Y)
     for (int X = 0; X < F.Width; ++X)
@@ -44,13 +44,13 @@ TEST(ExampleLight, TheMarkerAndTheLitPatchMoveTogetherAndTheArrowsSizeTheMarker)
   TExampleRun Run;
   ASSERT_TRUE(Run.Start(Probe, "light", "Luce puntiforme"));
   const auto MarkerOf = [&](int Side) {
-    return PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) {
+    return PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &F) {
       return Find(F, Marker).Count == Side * Side;
     });
   };
   // The marker whole (not behind a ball), 12 pixels a side, with the lit
   // patch of the floor beneath it.
-  const gltest::TFrame First = MarkerOf(12);
+  const testsupport::TFrame First = MarkerOf(12);
   const TSpot Mark1 = Find(First, Marker), Patch1 = Find(First, Lit);
   EXPECT_EQ(Mark1.Count, 144);
   EXPECT_GT(Patch1.Count, 500);
@@ -58,7 +58,7 @@ TEST(ExampleLight, TheMarkerAndTheLitPatchMoveTogetherAndTheArrowsSizeTheMarker)
   EXPECT_GT(Patch1.Y, Mark1.Y);
 
   // It goes round: later the marker is elsewhere, the patch with it.
-  const gltest::TFrame Second = PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) {
+  const testsupport::TFrame Second = PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &F) {
     const TSpot M = Find(F, Marker);
     return M.Count == 144 && std::hypot(M.X - Mark1.X, M.Y - Mark1.Y) > 60;
   });

@@ -25,7 +25,7 @@ TColour ColourOf(const std::uint8_t *C) {
   return OTHER;
 }
 
-TColour At(const gltest::TFrame &F, int X, int Y) {
+TColour At(const testsupport::TFrame &F, int X, int Y) {
   return ColourOf(PixelAt(F, X, Y));
 }
 
@@ -39,7 +39,7 @@ TEST(ExampleMenus, MenuBarButtonsCommandsAndTheMouseMenuEachChangeThePicture) {
   Probe.MoveTo(SPOT_X, SPOT_Y);
 
   // The bar made by CreateMenuBar: three buttons, a strip of each one's colour beneath.
-  const gltest::TFrame Start = PictureWhen(Probe, Run.Win, [](const gltest::TFrame &F) {
+  const testsupport::TFrame Start = PictureWhen(Probe, Run.Win, [](const testsupport::TFrame &F) {
     return At(F, BUTTON_CENTRES[2], STRIP_Y) == BLUE && PixelAt(F, BUTTON_CENTRES[2], 30)[2] > 150;
   });
   const TColour Strips[3] = {RED, GREEN, BLUE};
@@ -54,8 +54,9 @@ TEST(ExampleMenus, MenuBarButtonsCommandsAndTheMouseMenuEachChangeThePicture) {
   Probe.Button(1, true);
   Probe.Button(1, false);
   const auto Background = [&](TColour Colour) {
-    return PictureWhen(Probe, Run.Win,
-                       [&](const gltest::TFrame &F) { return At(F, SPOT_X, SPOT_Y) == Colour; });
+    return PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &F) {
+      return At(F, SPOT_X, SPOT_Y) == Colour;
+    });
   };
   EXPECT_EQ(At(Background(GREEN), SPOT_X, SPOT_Y), GREEN);
 
@@ -64,7 +65,7 @@ TEST(ExampleMenus, MenuBarButtonsCommandsAndTheMouseMenuEachChangeThePicture) {
   Probe.Button(3, true);
   Probe.Button(3, false);
   const int EntryX = MENU_X + ENTRY_W / 2;
-  const gltest::TFrame Menu = PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) {
+  const testsupport::TFrame Menu = PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &F) {
     return At(F, EntryX, MENU_Y + ENTRY_H / 2) == RED;
   });
   for (int I = 0; I < 3; ++I)
@@ -75,7 +76,7 @@ TEST(ExampleMenus, MenuBarButtonsCommandsAndTheMouseMenuEachChangeThePicture) {
   Probe.MoveTo(EntryX, MENU_Y + 2 * ENTRY_H + ENTRY_H / 2);
   Probe.Button(1, true);
   Probe.Button(1, false);
-  const gltest::TFrame Chosen = Background(BLUE);
+  const testsupport::TFrame Chosen = Background(BLUE);
   EXPECT_EQ(At(Chosen, SPOT_X, SPOT_Y), BLUE);
   EXPECT_EQ(At(Chosen, EntryX, MENU_Y + ENTRY_H / 2), BLUE);
 

@@ -37,7 +37,7 @@ TEST(ExampleMouseFree, PointerHeldAtTheMiddleTurnsTheViewUntilAKeyIsReleased) {
   ASSERT_TRUE(Run.Start(Probe, "mouse_free", "Vista senza mouse"));
   const TPlacement Place = Probe.Placement(Run.Win);
   const TPlacement Middle{Place.X + Place.W / 2, Place.Y + Place.H / 2, 0, 0};
-  const gltest::TFrame Start = PictureWhen(Probe, Run.Win, [](const gltest::TFrame &F) {
+  const testsupport::TFrame Start = PictureWhen(Probe, Run.Win, [](const testsupport::TFrame &F) {
     return CountPixels(F, 0, 0, F.Width, F.Height,
                        [](const std::uint8_t *C) { return C[0] > 150 && C[1] < 100; }) > 500;
   });
@@ -45,16 +45,16 @@ TEST(ExampleMouseFree, PointerHeldAtTheMiddleTurnsTheViewUntilAKeyIsReleased) {
   // Held: the move comes back to the middle, and the view has turned.
   Probe.MoveTo(Middle.X + 120, Middle.Y + 20);
   EXPECT_TRUE(PointerComesTo(Probe.Dpy(), Middle)) << Pointer(Probe.Dpy());
-  const gltest::TFrame Turned = PictureAfterChange(Probe, Run.Win, Start);
+  const testsupport::TFrame Turned = PictureAfterChange(Probe, Run.Win, Start);
   EXPECT_NE(Turned.Rgb, Start.Rgb);
 
   // A key's release frees the mouse: the status bar says so.
-  const auto Bar = [](const gltest::TFrame &F) {
+  const auto Bar = [](const testsupport::TFrame &F) {
     return std::vector<std::uint8_t>(F.Rgb.end() - 3 * 15 * F.Width, F.Rgb.end());
   };
   Probe.Tap("space");
-  const gltest::TFrame Freed =
-      PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) { return Bar(F) != Bar(Turned); });
+  const testsupport::TFrame Freed = PictureWhen(
+      Probe, Run.Win, [&](const testsupport::TFrame &F) { return Bar(F) != Bar(Turned); });
   EXPECT_NE(Bar(Freed), Bar(Turned));
   // Free: the pointer stays where it goes, the view does not move.
   const TPlacement Elsewhere{Place.X + 100, Place.Y + 100, 0, 0};

@@ -22,12 +22,12 @@ bool Orange(const std::uint8_t *C) {
 }
 
 // The frame: the outermost five pixels all round.
-std::vector<std::vector<std::uint8_t>> Edges(const gltest::TFrame &F) {
+std::vector<std::vector<std::uint8_t>> Edges(const testsupport::TFrame &F) {
   return {RegionPixels(F, 0, 0, F.Width, 5), RegionPixels(F, 0, F.Height - 5, F.Width, F.Height),
           RegionPixels(F, 0, 0, 5, F.Height), RegionPixels(F, F.Width - 5, 0, F.Width, F.Height)};
 }
 
-int BarLength(const gltest::TFrame &F) {
+int BarLength(const testsupport::TFrame &F) {
   return CountPixels(F, 0, 448, F.Width, 449, Cyan);
 }
 
@@ -39,7 +39,7 @@ TEST(ExampleOverlay, ThreeDThenTheOverlayThenThreeDAgainInEachFrame) {
   TExampleRun Run;
   ASSERT_TRUE(Run.Start(Probe, "overlay", "Sovrapposizione 2D"));
   // The bar is empty when a turn begins: a picture with some of it.
-  const gltest::TFrame First = PictureWhen(Probe, Run.Win, [](const gltest::TFrame &F) {
+  const testsupport::TFrame First = PictureWhen(Probe, Run.Win, [](const testsupport::TFrame &F) {
     return Yellow(PixelAt(F, 2, 240)) && BarLength(F) > 10 && BarLength(F) < 400;
   });
   const int W = First.Width, H = First.Height;
@@ -58,7 +58,7 @@ TEST(ExampleOverlay, ThreeDThenTheOverlayThenThreeDAgainInEachFrame) {
 
   // Later: the scene has turned and the bar has grown or started again, the
   // frame and the ball are where they were.
-  const gltest::TFrame Later = PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) {
+  const testsupport::TFrame Later = PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &F) {
     return std::abs(BarLength(F) - BarLength(First)) > 20;
   });
   EXPECT_GT(std::abs(BarLength(Later) - BarLength(First)), 20);

@@ -16,14 +16,14 @@ bool Ink(const std::uint8_t *C) {
 }
 
 // The rows of the bar: those at the bottom that the GL picture does not reach.
-int BarTop(const gltest::TFrame &F) {
+int BarTop(const testsupport::TFrame &F) {
   int Top = F.Height;
   while (Top > 0 && PixelAt(F, 3, Top - 1)[1] > 100)
     --Top;
   return Top;
 }
 
-std::vector<std::uint8_t> Part(const gltest::TFrame &F, int Index) {
+std::vector<std::uint8_t> Part(const testsupport::TFrame &F, int Index) {
   return RegionPixels(F, PARTS[Index][0], BarTop(F), PARTS[Index][1], F.Height);
 }
 
@@ -36,7 +36,7 @@ TEST(ExampleStatusBar, ThreePartsWithTextsTheLastFollowingThePointer) {
   ASSERT_TRUE(Run.Start(Probe, "status_bar", "Barra di stato"));
   Probe.MoveTo(100, 100);
   const auto Line = [](const std::uint8_t *C) { return C[0] > 200 && C[2] < 150; };
-  const gltest::TFrame Before = PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) {
+  const testsupport::TFrame Before = PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &F) {
     const int Top = BarTop(F);
     return F.Height - Top > 10 && CountPixels(F, 430, Top, 640, F.Height, Ink) > 30 &&
            CountPixels(F, 0, 100, F.Width, 101, Line) > 0;
@@ -51,7 +51,7 @@ TEST(ExampleStatusBar, ThreePartsWithTextsTheLastFollowingThePointer) {
     EXPECT_GT(CountPixels(Before, Edge - 1, 100, Edge + 2, 101, Line), 0) << Edge;
 
   Probe.MoveTo(500, 300);
-  const gltest::TFrame After = PictureWhen(Probe, Run.Win, [&](const gltest::TFrame &F) {
+  const testsupport::TFrame After = PictureWhen(Probe, Run.Win, [&](const testsupport::TFrame &F) {
     return BarTop(F) == Top && Part(F, 2) != Part(Before, 2);
   });
   EXPECT_NE(Part(After, 2), Part(Before, 2));

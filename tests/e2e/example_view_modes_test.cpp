@@ -13,14 +13,14 @@ namespace {
 constexpr int QUARTER_W = 400, QUARTER_H = 300, ROWS = 260; // rows clear of the status bar
 
 // The top ROWS rows of a quarter (0 top left, 1 top right, 2 and 3 below).
-std::vector<std::uint8_t> Quarter(const gltest::TFrame &F, int I) {
+std::vector<std::uint8_t> Quarter(const testsupport::TFrame &F, int I) {
   const int X0 = I % 2 * QUARTER_W, Y0 = I / 2 * QUARTER_H;
   return RegionPixels(F, X0 + 2, Y0 + 2, X0 + QUARTER_W - 2, Y0 + ROWS);
 }
 
 // Pixels that differ clearly between two quarters (the same picture drawn at
 // another place of the window differs by a shade here and there).
-int Differ(const gltest::TFrame &F, int I, int J) {
+int Differ(const testsupport::TFrame &F, int I, int J) {
   const std::vector<std::uint8_t> A = Quarter(F, I), B = Quarter(F, J);
   int Count = 0;
   for (std::size_t P = 0; P < A.size(); P += 3)
@@ -29,7 +29,7 @@ int Differ(const gltest::TFrame &F, int I, int J) {
   return Count;
 }
 
-int Red(const gltest::TFrame &F, int I) {
+int Red(const testsupport::TFrame &F, int I) {
   const int X0 = I % 2 * QUARTER_W, Y0 = I / 2 * QUARTER_H;
   return CountPixels(F, X0, Y0, X0 + QUARTER_W, Y0 + ROWS,
                      [](const std::uint8_t *C) { return C[0] > 150 && C[1] < 90; });
@@ -42,8 +42,9 @@ TEST(ExampleViewModes, FourQuartersAlikeUntilTheMouseTurnsEachItsOwnWay) {
   ASSERT_TRUE(Probe.Ok());
   TExampleRun Run;
   ASSERT_TRUE(Run.Start(Probe, "view_modes", "Quattro modi di vista"));
-  const gltest::TFrame Start = PictureWhen(
-      Probe, Run.Win, [](const gltest::TFrame &F) { return Red(F, 0) > 200 && Red(F, 3) > 200; });
+  const testsupport::TFrame Start = PictureWhen(Probe, Run.Win, [](const testsupport::TFrame &F) {
+    return Red(F, 0) > 200 && Red(F, 3) > 200;
+  });
   for (int I = 0; I < 4; ++I)
     EXPECT_GT(Red(Start, I), 200) << I;
   for (int I = 1; I < 4; ++I)
@@ -60,7 +61,7 @@ TEST(ExampleViewModes, FourQuartersAlikeUntilTheMouseTurnsEachItsOwnWay) {
   };
   Drag(1, 20, 10);
   Drag(3, 0, -5);
-  const gltest::TFrame Moved = PictureAfterChange(Probe, Run.Win, Start);
+  const testsupport::TFrame Moved = PictureAfterChange(Probe, Run.Win, Start);
 
   for (int I = 0; I < 4; ++I)
     for (int J = I + 1; J < 4; ++J)

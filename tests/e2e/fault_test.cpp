@@ -28,14 +28,14 @@ using namespace testsupport;
 const char *TITLE = "Esempio di audio 3D con OpenAL";
 const char *DISPLAY_LOST = "velmar: the connection to the X display was lost\n";
 
-std::uint32_t Le32(const sound_test::TBytes &Bytes, std::size_t At) {
+std::uint32_t Le32(const testsupport::TBytes &Bytes, std::size_t At) {
   return Bytes[At] | Bytes[At + 1] << 8 | Bytes[At + 2] << 16 | std::uint32_t(Bytes[At + 3]) << 24;
 }
 
 // The wave file was closed by its device: the RIFF size and the data size
 // that the backend fills in at the end match the file.
 void ExpectFinalSizes(const std::string &Path) {
-  const sound_test::TBytes bytes = sound_test::ReadBytes(Path);
+  const testsupport::TBytes bytes = testsupport::ReadBytes(Path);
   ASSERT_GE(bytes.size(), 44u) << Path;
   EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8) << "RIFF size of " << Path;
   std::size_t at = 12;
@@ -50,7 +50,7 @@ void ExpectFinalSizes(const std::string &Path) {
 struct TFaultContext {
   TXServer &Server;
   std::unique_ptr<TXProbe> &Probe;
-  scenetest::TSceneDemo &Demo;
+  testsupport::TSceneDemo &Demo;
 };
 
 struct TFault {
@@ -115,7 +115,7 @@ TEST_P(Fault, EndsTheDemoInOrder) {
   ::setenv("DISPLAY", server.Display().c_str(), 1); // for the demo and the probe
   auto probe = std::make_unique<TXProbe>();
   ASSERT_TRUE(probe->Ok());
-  scenetest::TSceneDemo demo;
+  testsupport::TSceneDemo demo;
   ASSERT_TRUE(demo.Start(*probe)) << "the demo's window did not come";
   // The frame loop runs and the device mixes.
   ASSERT_GT(demo.MixFor(0.3), 0u);
@@ -142,9 +142,9 @@ TEST(ServerReset, TheWindowOpensAfterTheQuestionEveryTime) {
   TXServer server(false);
   ASSERT_TRUE(server.Ok());
   ::setenv("DISPLAY", server.Display().c_str(), 1);
-  const std::string dir = sound_test::MakeTempDir("reset");
+  const std::string dir = testsupport::MakeTempDir("reset");
   ASSERT_EQ(RunProcess(BuiltProgram("tools/make_sounds"), {dir}).ExitStatus, 0);
-  const std::string mix = sound_test::UseWaveBackend(dir); // a sound device, so no sound error box
+  const std::string mix = testsupport::UseWaveBackend(dir); // a sound device, so no sound error box
   constexpr int STARTS = 20;
   for (int start = 0; start < STARTS; ++start) {
     SCOPED_TRACE("start " + std::to_string(start + 1));

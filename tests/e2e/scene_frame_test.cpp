@@ -9,19 +9,19 @@
 
 #include "scene_demo.h"
 
-using namespace scenetest;
+using namespace testsupport;
 
 namespace {
 
 constexpr float SPHERES[3][3] = {{-2, 0, 0}, {0, 0, -2.5f}, {2, 0, 0}};
 constexpr double RADIUS = 0.25;
 
-int Brightness(const gltest::TFrame &F, TPixel P) {
+int Brightness(const testsupport::TFrame &F, TPixel P) {
   return F.Brightness(P.X, P.Y);
 }
 
 // Checks one frame with the listener's box at (BoxX, 0, 4).
-void CheckScene(const gltest::TFrame &F, double BoxX) {
+void CheckScene(const testsupport::TFrame &F, double BoxX) {
   ASSERT_EQ(F.Width, WIDTH);
   const struct {
     const char *What;
@@ -63,9 +63,9 @@ TEST(SceneFrame, LeftArrowMovesTheBoxSilencesTheFootstepsAndSendsOnlyX) {
   Demo.Tap(Probe, "2");
   std::size_t First = Demo.MixFor(0.3);
   const TMixPart Before = Demo.ReadMix(First, Demo.MixFor(2.0));
-  const gltest::TFrame Start = Screenshot(Probe, Demo.Win);
+  const testsupport::TFrame Start = Screenshot(Probe, Demo.Win);
   const std::string Dir = AUDIO3D_BINARY_DIR;
-  EXPECT_TRUE(gltest::WritePng(Start, Dir + "/scene_start.png"));
+  EXPECT_TRUE(testsupport::WritePng(Start, Dir + "/scene_start.png"));
   {
     SCOPED_TRACE("at start");
     CheckScene(Start, 0);
@@ -77,8 +77,8 @@ TEST(SceneFrame, LeftArrowMovesTheBoxSilencesTheFootstepsAndSendsOnlyX) {
   }
   First = Demo.MixFor(0.3);
   const TMixPart After = Demo.ReadMix(First, Demo.MixFor(2.0));
-  const gltest::TFrame Moved = Screenshot(Probe, Demo.Win);
-  EXPECT_TRUE(gltest::WritePng(Moved, Dir + "/scene_left.png"));
+  const testsupport::TFrame Moved = Screenshot(Probe, Demo.Win);
+  EXPECT_TRUE(testsupport::WritePng(Moved, Dir + "/scene_left.png"));
   {
     SCOPED_TRACE("after five steps left");
     CheckScene(Moved, -0.5);

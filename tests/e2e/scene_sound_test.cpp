@@ -3,7 +3,6 @@
 // and what a missing sound file changes.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -11,21 +10,11 @@
 
 #include "scene_demo.h"
 
-using namespace scenetest;
+using namespace testsupport;
 
 namespace {
 
 constexpr double BEEP_HZ = 1000, FOOTSTEP_HZ = 80, DRONE_HZ = 240;
-
-// The footsteps sit on the listener and are the same in both ears: the
-// difference of the channels leaves out them and holds only what is placed
-// to one side.
-double SideRms(const TMixPart &P) {
-  std::vector<double> Side;
-  for (std::size_t I = 0; I < P.Left.size(); ++I)
-    Side.push_back(P.Left[I] - P.Right[I]);
-  return Rms(Side);
-}
 
 void Report(const char *What, const TMixPart &P) {
   std::printf("%-22s rms L %.4f R %.4f | 1 kHz L %.4f R %.4f | 80 Hz %.4f | 240 Hz %.4f | high L "
@@ -47,9 +36,6 @@ double BeepLeft(const TMixPart &P) {
   return Tone(P.Left, BEEP_HZ);
 }
 
-constexpr std::size_t BLOCK = std::size_t(MIX_RATE / 100); // 10 ms of mix
-constexpr std::size_t NOWHERE = std::size_t(-1);
-
 class SceneSound : public ::testing::Test {
 protected:
   testsupport::TXProbe Probe;
@@ -67,33 +53,9 @@ protected:
     Demo.Tap(Probe, Keysym);
     return Before;
   }
-  // The first frame from From on that begins Blocks consecutive 10 ms blocks
-  // for each of which Holds is true; NOWHERE when none begins within ten
-  // seconds of mix. However late the demo takes a key in, what the key did
-  // is found in the mix where it happened.
-  std::size_t FirstRun(std::size_t From, const std::function<bool(const TMixPart &)> &Holds,
-                       std::size_t Blocks = 1) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::size_t Run = From, Next = From; // the run found so far, the block to look at
-    while (Run < From + std::size_t(10 * MIX_RATE) && std::chrono::steady_clock::now() < Deadline) {
-      const TMixPart Part = Demo.ReadMix(Next, Demo.MixFor(0.1));
-      for (std::size_t I = 0; I + BLOCK <= Part.Left.size(); I += BLOCK, Next += BLOCK) {
-        TMixPart Block;
-        Block.Left.assign(Part.Left.begin() + std::ptrdiff_t(I),
-                          Part.Left.begin() + std::ptrdiff_t(I + BLOCK));
-        Block.Right.assign(Part.Right.begin() + std::ptrdiff_t(I),
-                           Part.Right.begin() + std::ptrdiff_t(I + BLOCK));
-        if (!Holds(Block))
-          Run = Next + BLOCK;
-        else if (Next + BLOCK - Run >= Blocks * BLOCK)
-          return Run;
-      }
-    }
-    return NOWHERE;
-  }
   // The first frame from From on where Level rises above Threshold.
   std::size_t Onset(std::size_t From, double (*Level)(const TMixPart &), double Threshold) {
-    return FirstRun(From, [&](const TMixPart &B) { return Level(B) > Threshold; });
+    return Demo.FirstRun(From, [&](const TMixPart &B) { return Level(B) > Threshold; });
   }
   // The mix over Seconds from frame First, once it has been written.
   TMixPart Heard(std::size_t First, double Seconds) {
@@ -132,7 +94,7 @@ TEST_F(SceneSound, FootstepsAtStartThenTheKeysSwitchTheLeftAndRightSources) {
   // '1' again switches the beep off: half a second without it, which its own
   // pauses (a quarter second) never give, then '3' starts the explosion on
   // the right.
-  const std::size_t BeepEnd = FirstRun(
+  const std::size_t BeepEnd = Demo.FirstRun(
       Tap("1"), [](const TMixPart &B) { return BeepLeft(B) < 0.02; }, 50);
   ASSERT_NE(BeepEnd, NOWHERE) << "the beep went on after '1' again";
   // Measured from the block after the first quiet one, which may hold the

@@ -27,13 +27,13 @@
 #include "sound_wav.h"
 
 using namespace testsupport;
-using sound_test::MIX_RATE;
+using testsupport::MIX_RATE;
 
 namespace {
 
 // The width and height in a PNG's header; zero when it is no PNG.
 std::pair<int, int> PngSize(const std::string &Path) {
-  const sound_test::TBytes B = sound_test::ReadBytes(Path);
+  const testsupport::TBytes B = testsupport::ReadBytes(Path);
   const std::uint8_t MAGIC[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (B.size() < 24 || !std::equal(MAGIC, MAGIC + 8, B.begin())) return {0, 0};
   const auto Be32 = [&](std::size_t At) {
@@ -86,10 +86,10 @@ const std::map<std::string, double> SOUND_HZ = {
 // amplitude, or the RMS of the second difference.
 double BandDb(const std::vector<double> &S, TStretch At, double Hz) {
   if (Hz > 0)
-    return Db(2 * std::abs(sound_test::ToneComponent(S, At.First, At.Count, Hz)) /
+    return Db(2 * std::abs(testsupport::ToneComponent(S, At.First, At.Count, Hz)) /
               double(At.Count));
-  const std::vector<double> D = sound_test::SecondDifference(S, At.First, At.Count);
-  return Db(sound_test::Rms(D, 0, D.size()));
+  const std::vector<double> D = testsupport::SecondDifference(S, At.First, At.Count);
+  return Db(testsupport::Rms(D, 0, D.size()));
 }
 
 // "footsteps (centred: L -29.9, R -29.9 dB), beep (left: L -24.3, R -35.2 dB)"
@@ -144,7 +144,7 @@ double SphericalHeadLead(double AzimuthDeg) {
 // difference in its band, and the delay as the report's method finds it. A tone's
 // delay is its phase difference, which fixes it only up to whole periods: the
 // reported one must be among those (the tour settles the beep's by its envelope).
-void CheckEars(const sound_test::TStereoSamples &Mix, TStretch At, const std::string &Sound,
+void CheckEars(const testsupport::TStereoSamples &Mix, TStretch At, const std::string &Sound,
                const std::string &LeadCell, const std::string &LevelCell, double &RightLead) {
   SCOPED_TRACE(LeadCell + " / " + LevelCell);
   const double Hz = SOUND_HZ.at(Sound);
@@ -158,15 +158,15 @@ void CheckEars(const sound_test::TStereoSamples &Mix, TStretch At, const std::st
   ASSERT_TRUE(ParseLead(LeadCell, RightLead));
   EXPECT_LE(std::abs(RightLead), 1e-3) << "beyond a head's range";
   if (Hz == 0) {
-    const double Measured = sound_test::CorrelationRightLead(
-        sound_test::SecondDifference(Mix.Left, At.First, At.Count),
-        sound_test::SecondDifference(Mix.Right, At.First, At.Count), 0, At.Count, 1e-3);
+    const double Measured = testsupport::CorrelationRightLead(
+        testsupport::SecondDifference(Mix.Left, At.First, At.Count),
+        testsupport::SecondDifference(Mix.Right, At.First, At.Count), 0, At.Count, 1e-3);
     EXPECT_NEAR(RightLead, Measured, 1.5e-6);
     return;
   }
   const std::complex<double> Cross =
-      sound_test::ToneComponent(Mix.Right, At.First, At.Count, Hz) *
-      std::conj(sound_test::ToneComponent(Mix.Left, At.First, At.Count, Hz));
+      testsupport::ToneComponent(Mix.Right, At.First, At.Count, Hz) *
+      std::conj(testsupport::ToneComponent(Mix.Left, At.First, At.Count, Hz));
   const double ByPhase = std::arg(Cross) / (2 * std::numbers::pi * Hz);
   const double Periods = (RightLead - ByPhase) * Hz;
   EXPECT_NEAR(Periods, std::round(Periods), 1.5e-6 * Hz) << "by phase " << ByPhase * 1e6 << " us";
@@ -175,7 +175,7 @@ void CheckEars(const sound_test::TStereoSamples &Mix, TStretch At, const std::st
 } // namespace
 
 TEST(Tour, WithoutDisplayLeavesPicturesMixesPlotsAndAReportThatAgreesWithTheMixes) {
-  const std::string Out = sound_test::MakeTempDir("tour");
+  const std::string Out = testsupport::MakeTempDir("tour");
   const TProcessResult Run =
       RunProcess(SourcePath("scripts/tour/tour.sh"), {AUDIO3D_BINARY_DIR, Out}, {{"DISPLAY", ""}},
                  std::chrono::seconds(230));
@@ -197,8 +197,8 @@ TEST(Tour, WithoutDisplayLeavesPicturesMixesPlotsAndAReportThatAgreesWithTheMixe
   EXPECT_GT(PngSize(Out + "/levels.png").first, 1000);
   EXPECT_GT(PngSize(Out + "/binaural.png").first, 1000);
 
-  const sound_test::TStereoSamples Mix = sound_test::ReadMixSoFar(Out + "/tour.wav");
-  const sound_test::TStereoSamples Headphones = sound_test::ReadMixSoFar(Out + "/headphones.wav");
+  const testsupport::TStereoSamples Mix = testsupport::ReadMixSoFar(Out + "/tour.wav");
+  const testsupport::TStereoSamples Headphones = testsupport::ReadMixSoFar(Out + "/headphones.wav");
   ASSERT_GT(Mix.Frames(), std::size_t(20 * MIX_RATE));
   ASSERT_GT(Headphones.Frames(), std::size_t(15 * MIX_RATE));
   const std::string Report = Out + "/report.md";
@@ -211,8 +211,8 @@ TEST(Tour, WithoutDisplayLeavesPicturesMixesPlotsAndAReportThatAgreesWithTheMixe
     SpeakersStretch[Row[0]] = At;
     if (At.Count < MIX_RATE / 100) continue; // the tail after Escape can be a moment only
     // The whole mix's levels, and each heard sound's in its band, on the side it claims.
-    EXPECT_NEAR(std::stod(Row[5]), Db(sound_test::Rms(Mix.Left, At.First, At.Count)), 0.1);
-    EXPECT_NEAR(std::stod(Row[6]), Db(sound_test::Rms(Mix.Right, At.First, At.Count)), 0.1);
+    EXPECT_NEAR(std::stod(Row[5]), Db(testsupport::Rms(Mix.Left, At.First, At.Count)), 0.1);
+    EXPECT_NEAR(std::stod(Row[6]), Db(testsupport::Rms(Mix.Right, At.First, At.Count)), 0.1);
     for (const THeardCell &H : ParseHeard(Row[3])) {
       SCOPED_TRACE(H.Sound);
       const double Hz = SOUND_HZ.at(H.Sound);
@@ -240,8 +240,8 @@ TEST(Tour, WithoutDisplayLeavesPicturesMixesPlotsAndAReportThatAgreesWithTheMixe
   const std::size_t Window = std::size_t(MIX_RATE / 10);
   double LeftLouder = 0, RightLouder = 0;
   for (std::size_t First = 0; First + Window <= Mix.Frames(); First += Window) {
-    const double Balance = Db(sound_test::Rms(Mix.Left, First, Window) + 1e-9) -
-                           Db(sound_test::Rms(Mix.Right, First, Window) + 1e-9);
+    const double Balance = Db(testsupport::Rms(Mix.Left, First, Window) + 1e-9) -
+                           Db(testsupport::Rms(Mix.Right, First, Window) + 1e-9);
     LeftLouder += Balance > 3 ? 0.1 : 0;
     RightLouder += Balance < -3 ? 0.1 : 0;
   }

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 
 const velmar::TGLVector LISTENER{0, 0, 4}, ZERO{0, 0, 0}, FACING{0, 0, -1}, UP{0, 1, 0};
 constexpr double ONSET_LEVEL = 0.02;   // the burst's first frames reach this in a channel

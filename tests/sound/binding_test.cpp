@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 
 std::vector<std::string> MissingEntryPoints() {
   std::vector<std::string> missing;

@@ -18,11 +18,12 @@
 #include "openal.h"
 #include "sound_openal_env.h"
 #include "sound_wav.h"
+#include "swap_in.h"
 #include "velmar_sound.h"
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 using TVec = std::array<float, 3>;
 
 ALint State(std::uint32_t Source) {
@@ -159,7 +160,7 @@ TEST_F(DemoScene, SetUpThenEachFrameOfKeysActsOnFlagsSourcesAndListener) {
 }
 
 TEST_F(DemoScene, WithoutTheSoundLibraryTheSceneStillRunsAndKeysStillMove) {
-  velmar::Sound3DLibrary = "libno-such-openal.so.1";
+  const testsupport::TSwapIn library(velmar::Sound3DLibrary, "libno-such-openal.so.1");
   testing::internal::CaptureStderr();
   demo::OpenGL_CreateList();
   KeyboardFrame({'1', 37});

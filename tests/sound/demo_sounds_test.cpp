@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 
 constexpr double RATE = 44100;
 

@@ -13,29 +13,32 @@
 #include "openal.h"
 #include "sound_openal_env.h"
 #include "sound_wav.h"
+#include "swap_in.h"
 #include "velmar_sound.h"
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-// Counts the calls made through an entry point while passing them on.
-template <auto *Entry, typename F> struct TCounter;
-template <auto *Entry, typename R, typename... A> struct TCounter<Entry, R (*)(A...)> {
-  static inline R (*Real)(A...) = nullptr;
+// Counts the calls made through an entry point while it lives, passing them on.
+template <auto *Entry, typename F> class TCounter;
+template <auto *Entry, typename R, typename... A> class TCounter<Entry, R (*)(A...)> {
+public:
   static inline int Calls = 0;
+  TCounter() {
+    Real = Installed.Old();
+    Calls = 0;
+  }
+
+private:
+  static inline R (*Real)(A...) = nullptr;
   static R Call(A... Args) {
     ++Calls;
     return Real(Args...);
   }
-  static void Install() {
-    Real = *Entry;
-    *Entry = &Call;
-    Calls = 0;
-  }
-  static void Remove() { *Entry = Real; }
+  testsupport::TSwapIn<R (*)(A...)> Installed{*Entry, &Call};
 };
 #define COUNTER(Name) TCounter<&openal::Name, decltype(openal::Name)>
 using TDeleteSources = COUNTER(alDeleteSources);
@@ -102,7 +105,7 @@ TEST_F(Sound3D, StartsWithoutDeviceWithoutABox) {
 }
 
 TEST_F(Sound3D, WithoutLibraryEveryCallIsHarmless) {
-  velmar::Sound3DLibrary = "libno-such-openal.so.1";
+  const testsupport::TSwapIn library(velmar::Sound3DLibrary, "libno-such-openal.so.1");
   const std::string file = WriteTone("tone.wav");
   CaptureStderr();
   EXPECT_FALSE(velmar::InitSound3D(LISTENER_POS, ZERO, FACING, UP));
@@ -168,7 +171,8 @@ TEST_F(Sound3D, RefusedFileLeavesTheBufferEmptyAndSaysWhy) {
     const std::string said = GetCapturedStderr();
     ASSERT_TRUE(openal::alIsBuffer(buffer));
     EXPECT_EQ(BufferValue(buffer, AL_SIZE), 0);
-    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("velmar: " + file + ": ", 0), 0u) << said; // one line, the library's
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_NE(said.find(c.Reason), std::string::npos) << said;
     EXPECT_EQ(said.find("Error:"), std::string::npos) << said;
     velmar::UnloadSound3D(buffer);
@@ -223,16 +227,16 @@ TEST_F(Sound3D, NonRegularFileInPlaceOfASoundIsNamedAndNotRead) {
   for (const std::string &path : {fifo, std::string("/dev/zero"), Dir}) {
     SCOPED_TRACE(path);
     const auto load = [&] {
-      TGenBuffers::Install();
-      TGetError::Install();
-      TBufferData::Install();
+      const TGenBuffers genBuffers;
+      const TGetError getError;
+      const TBufferData bufferData;
       std::uint32_t untouched = 31337;
       CaptureStderr();
       velmar::LoadSound3D(path, untouched);
       const std::string said = GetCapturedStderr();
       const int calls = TGenBuffers::Calls + TGetError::Calls + TBufferData::Calls;
-      if (said != "LoadSound3D: " + path + ": " +
-                      openal::WavFaultText(openal::TWavFault::NOT_A_FILE) + "\n" ||
+      if (said != "velmar: " + path + ": " + openal::WavFaultText(openal::TWavFault::NOT_A_FILE) +
+                      "\n" ||
           untouched != 31337u || calls != 0) {
         std::fprintf(stderr, "said \"%s\", buffer %u, %d OpenAL calls\n", said.c_str(), untouched,
                      calls);
@@ -300,29 +304,27 @@ TEST_F(Sound3D, DeletesOnceAndAMissingFileCallsNothing) {
   velmar::LoadSound3D(WriteTone("tone.wav"), buffer);
   velmar::CreateSourceSound3D(ZERO, ZERO, buffer, source, false);
 
-  TDeleteSources::Install();
-  TDeleteBuffers::Install();
-  velmar::DestroySourceSound3D(source);
-  velmar::DestroySourceSound3D(source);
-  velmar::UnloadSound3D(buffer);
-  velmar::UnloadSound3D(buffer);
-  EXPECT_EQ(TDeleteSources::Calls, 1);
-  EXPECT_EQ(TDeleteBuffers::Calls, 1);
-  EXPECT_FALSE(openal::alIsBuffer(buffer));
-  EXPECT_FALSE(openal::alIsSource(source));
-  TDeleteSources::Remove();
-  TDeleteBuffers::Remove();
-
-  TGenBuffers::Install();
-  TGetError::Install();
-  TBufferData::Install();
-  std::uint32_t untouched = 31337;
-  velmar::LoadSound3D(Dir + "/missing.wav", untouched);
-  EXPECT_EQ(untouched, 31337u);
-  EXPECT_EQ(TGenBuffers::Calls + TGetError::Calls + TBufferData::Calls, 0);
-  TGenBuffers::Remove();
-  TGetError::Remove();
-  TBufferData::Remove();
+  {
+    const TDeleteSources deleteSources;
+    const TDeleteBuffers deleteBuffers;
+    velmar::DestroySourceSound3D(source);
+    velmar::DestroySourceSound3D(source);
+    velmar::UnloadSound3D(buffer);
+    velmar::UnloadSound3D(buffer);
+    EXPECT_EQ(TDeleteSources::Calls, 1);
+    EXPECT_EQ(TDeleteBuffers::Calls, 1);
+    EXPECT_FALSE(openal::alIsBuffer(buffer));
+    EXPECT_FALSE(openal::alIsSource(source));
+  }
+  {
+    const TGenBuffers genBuffers;
+    const TGetError getError;
+    const TBufferData bufferData;
+    std::uint32_t untouched = 31337;
+    velmar::LoadSound3D(Dir + "/missing.wav", untouched);
+    EXPECT_EQ(untouched, 31337u);
+    EXPECT_EQ(TGenBuffers::Calls + TGetError::Calls + TBufferData::Calls, 0);
+  }
   velmar::DeInitSound3D();
 }
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace baregl {
+namespace testsupport {
 
 namespace {
 
@@ -220,4 +220,4 @@ void BareFrame(TBareWindow &Bare) {
   glXSwapBuffers(Bare.Dpy, Bare.Win);
 }
 
-} // namespace baregl
+} // namespace testsupport

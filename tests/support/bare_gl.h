@@ -8,7 +8,7 @@
 struct _XDisplay;
 struct __GLXcontextRec;
 
-namespace baregl {
+namespace testsupport {
 
 constexpr int WIDTH = 800, HEIGHT = 600;
 
@@ -33,4 +33,4 @@ void BareSetUp();
 // box, swap.
 void BareFrame(TBareWindow &Bare);
 
-} // namespace baregl
+} // namespace testsupport

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace benchsupport {
+namespace testsupport {
 
 namespace {
 
@@ -82,4 +82,4 @@ double NowSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace benchsupport
+} // namespace testsupport

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace benchsupport {
+namespace testsupport {
 
 constexpr int DEFAULT_PAIRS = 7;
 
@@ -40,4 +40,4 @@ double ProcessCpuSeconds();
 // Seconds on the steady clock.
 double NowSeconds();
 
-} // namespace benchsupport
+} // namespace testsupport

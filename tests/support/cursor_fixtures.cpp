@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace cursor_fixtures {
+namespace testsupport {
 
 void Put16(TBytes &Out, unsigned Value) {
   Out.push_back(std::uint8_t(Value));
@@ -80,4 +80,4 @@ TBytes WrittenFile(const std::vector<platform::TCursorEntry> &Entries, bool Curs
   return file;
 }
 
-} // namespace cursor_fixtures
+} // namespace testsupport

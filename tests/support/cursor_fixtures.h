@@ -9,7 +9,7 @@
 
 #include "platform/cursor_file.h"
 
-namespace cursor_fixtures {
+namespace testsupport {
 
 using TBytes = std::vector<std::uint8_t>;
 
@@ -44,4 +44,4 @@ platform::TCursorImage Picture(int Width, int Height,
 // it cannot.
 TBytes WrittenFile(const std::vector<platform::TCursorEntry> &Entries, bool Cursor);
 
-} // namespace cursor_fixtures
+} // namespace testsupport

@@ -15,7 +15,7 @@ namespace testsupport {
 bool TExampleRun::Start(TXProbe &Probe, const std::string &Name, const std::string &Title,
                         const std::vector<std::string> &Tools,
                         const std::vector<std::string> &Args) {
-  Dir = sound_test::MakeTempDir("example-" + Name);
+  Dir = testsupport::MakeTempDir("example-" + Name);
   for (const std::string &Tool : Tools)
     if (RunProcess(BuiltProgram("tools/" + Tool), {Dir}).ExitStatus != 0) return false;
   Process = StartProcess(BuiltProgram("examples/" + Name), Args, {}, Dir);
@@ -41,8 +41,8 @@ TExampleRun::~TExampleRun() {
   if (!Dir.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(Dir);
 }
 
-gltest::TFrame WindowPicture(TXProbe &Probe, Window Win) {
-  gltest::TFrame Frame;
+testsupport::TFrame WindowPicture(TXProbe &Probe, Window Win) {
+  testsupport::TFrame Frame;
   XWindowAttributes Attributes;
   if (!XGetWindowAttributes(Probe.Dpy(), Win, &Attributes)) return Frame;
   const int W = Attributes.width, H = Attributes.height;
@@ -62,12 +62,12 @@ gltest::TFrame WindowPicture(TXProbe &Probe, Window Win) {
   return Frame;
 }
 
-const std::uint8_t *PixelAt(const gltest::TFrame &Frame, int X, int Y) {
+const std::uint8_t *PixelAt(const testsupport::TFrame &Frame, int X, int Y) {
   return &Frame.Rgb[(std::size_t(Y) * std::size_t(Frame.Width) + std::size_t(X)) * 3];
 }
 
-std::vector<std::uint8_t> RegionPixels(const gltest::TFrame &Frame, int Left, int Top, int Right,
-                                       int Bottom) {
+std::vector<std::uint8_t> RegionPixels(const testsupport::TFrame &Frame, int Left, int Top,
+                                       int Right, int Bottom) {
   std::vector<std::uint8_t> Pixels;
   for (int Y = std::max(Top, 0); Y < std::min(Bottom, Frame.Height); ++Y)
     for (int X = std::max(Left, 0); X < std::min(Right, Frame.Width); ++X)
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> RegionPixels(const gltest::TFrame &Frame, int Left, in
   return Pixels;
 }
 
-int CountPixels(const gltest::TFrame &Frame, int Left, int Top, int Right, int Bottom,
+int CountPixels(const testsupport::TFrame &Frame, int Left, int Top, int Right, int Bottom,
                 const std::function<bool(const std::uint8_t *)> &Test) {
   int Count = 0;
   for (int Y = std::max(Top, 0); Y < std::min(Bottom, Frame.Height); ++Y)
@@ -84,11 +84,11 @@ int CountPixels(const gltest::TFrame &Frame, int Left, int Top, int Right, int B
   return Count;
 }
 
-gltest::TFrame PictureWhen(TXProbe &Probe, Window Win,
-                           const std::function<bool(const gltest::TFrame &)> &Test,
-                           std::chrono::milliseconds Limit) {
+testsupport::TFrame PictureWhen(TXProbe &Probe, Window Win,
+                                const std::function<bool(const testsupport::TFrame &)> &Test,
+                                std::chrono::milliseconds Limit) {
   const auto Deadline = std::chrono::steady_clock::now() + Limit;
-  gltest::TFrame Now = WindowPicture(Probe, Win);
+  testsupport::TFrame Now = WindowPicture(Probe, Win);
   while (!Test(Now) && std::chrono::steady_clock::now() < Deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Now = WindowPicture(Probe, Win);
@@ -96,13 +96,14 @@ gltest::TFrame PictureWhen(TXProbe &Probe, Window Win,
   return Now;
 }
 
-gltest::TFrame PictureAfterChange(TXProbe &Probe, Window Win, const gltest::TFrame &Before,
-                                  std::chrono::milliseconds Limit) {
+testsupport::TFrame PictureAfterChange(TXProbe &Probe, Window Win,
+                                       const testsupport::TFrame &Before,
+                                       std::chrono::milliseconds Limit) {
   const auto Deadline = std::chrono::steady_clock::now() + Limit;
-  gltest::TFrame Last = WindowPicture(Probe, Win);
+  testsupport::TFrame Last = WindowPicture(Probe, Win);
   while (std::chrono::steady_clock::now() < Deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    gltest::TFrame Now = WindowPicture(Probe, Win);
+    testsupport::TFrame Now = WindowPicture(Probe, Win);
     if (Now.Rgb != Before.Rgb && Now.Rgb == Last.Rgb) return Now;
     Last = std::move(Now);
   }

@@ -36,26 +36,27 @@ struct TExampleRun {
 };
 
 // The window's picture as the X server holds it, child windows included.
-gltest::TFrame WindowPicture(TXProbe &Probe, Window Win);
+testsupport::TFrame WindowPicture(TXProbe &Probe, Window Win);
 // The pixel at (X, Y) counted from the top left, as a person reads a picture.
-const std::uint8_t *PixelAt(const gltest::TFrame &Frame, int X, int Y);
+const std::uint8_t *PixelAt(const testsupport::TFrame &Frame, int X, int Y);
 // The pixels of the rectangle [Left, Right) x [Top, Bottom) (from the top
 // left), row by row, three bytes each: to compare a region of two pictures.
-std::vector<std::uint8_t> RegionPixels(const gltest::TFrame &Frame, int Left, int Top, int Right,
-                                       int Bottom);
+std::vector<std::uint8_t> RegionPixels(const testsupport::TFrame &Frame, int Left, int Top,
+                                       int Right, int Bottom);
 // Pixels of the rectangle [Left, Right) x [Top, Bottom) (from the top left)
 // for which Test holds.
-int CountPixels(const gltest::TFrame &Frame, int Left, int Top, int Right, int Bottom,
+int CountPixels(const testsupport::TFrame &Frame, int Left, int Top, int Right, int Bottom,
                 const std::function<bool(const std::uint8_t *)> &Test);
 // Waits until the window's picture passes Test; that picture, or the last one
 // read when none did within Limit.
-gltest::TFrame PictureWhen(TXProbe &Probe, Window Win,
-                           const std::function<bool(const gltest::TFrame &)> &Test,
-                           std::chrono::milliseconds Limit = std::chrono::seconds(10));
+testsupport::TFrame PictureWhen(TXProbe &Probe, Window Win,
+                                const std::function<bool(const testsupport::TFrame &)> &Test,
+                                std::chrono::milliseconds Limit = std::chrono::seconds(10));
 // Waits until the window's picture differs from Before and then holds still
 // for a moment (two equal reads in a row); the picture then, or the last one
 // read when that does not happen within Limit.
-gltest::TFrame PictureAfterChange(TXProbe &Probe, Window Win, const gltest::TFrame &Before,
-                                  std::chrono::milliseconds Limit = std::chrono::seconds(10));
+testsupport::TFrame PictureAfterChange(TXProbe &Probe, Window Win,
+                                       const testsupport::TFrame &Before,
+                                       std::chrono::milliseconds Limit = std::chrono::seconds(10));
 
 } // namespace testsupport

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace gltest {
+namespace testsupport {
 
 namespace {
 
@@ -174,4 +174,4 @@ long long CountSubmittedVertices(const std::function<void()> &Draw) {
   return static_cast<long long>(Count);
 }
 
-} // namespace gltest
+} // namespace testsupport

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace gltest {
+namespace testsupport {
 
 struct TFeedbackVertex {
   float X = 0, Y = 0, Z = 0, W = 0; // window coordinates
@@ -57,4 +57,4 @@ std::vector<TCapturedPolygon> CaptureGeometry(double Box, const std::function<vo
 // statistics (GL_ARB_pipeline_statistics_query); -1 when the driver has none.
 long long CountSubmittedVertices(const std::function<void()> &Draw);
 
-} // namespace gltest
+} // namespace testsupport

@@ -9,7 +9,7 @@
 
 #include "velmar.h"
 
-namespace gltest {
+namespace testsupport {
 
 namespace {
 
@@ -106,4 +106,4 @@ void GLTest::Reopen(int Width, int Height) {
   ASSERT_TRUE(OpenGLWindow(Window, Width, Height, Error)) << Error;
 }
 
-} // namespace gltest
+} // namespace testsupport

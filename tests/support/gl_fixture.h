@@ -13,7 +13,7 @@
 struct _XDisplay;
 struct __GLXcontextRec;
 
-namespace gltest {
+namespace testsupport {
 
 struct TGLWindow {
   _XDisplay *Dpy = nullptr;
@@ -38,4 +38,4 @@ protected:
   TGLWindow Window;
 };
 
-} // namespace gltest
+} // namespace testsupport

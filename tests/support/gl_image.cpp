@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace gltest {
+namespace testsupport {
 
 TFrame ReadBackBuffer(int Width, int Height) {
   TFrame Frame;
@@ -39,4 +39,4 @@ bool WritePng(const TFrame &Frame, const std::string &Path) {
   return std::system(Command.c_str()) == 0;
 }
 
-} // namespace gltest
+} // namespace testsupport

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace gltest {
+namespace testsupport {
 
 struct TFrame {
   int Width = 0, Height = 0;
@@ -25,4 +25,4 @@ bool WritePpm(const TFrame &Frame, const std::string &Path);
 // Writes a PPM beside Path and converts it to PNG with ImageMagick.
 bool WritePng(const TFrame &Frame, const std::string &Path);
 
-} // namespace gltest
+} // namespace testsupport

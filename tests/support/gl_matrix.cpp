@@ -4,7 +4,7 @@
 #include <numbers>
 #include <sstream>
 
-namespace gltest {
+namespace testsupport {
 
 namespace {
 
@@ -122,4 +122,4 @@ TMatrix ReadMatrix(GLenum Which) {
   return ::testing::AssertionSuccess();
 }
 
-} // namespace gltest
+} // namespace testsupport

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace gltest {
+namespace testsupport {
 
 using TMatrix = std::array<double, 16>; // column-major: element (row r, column c) at [c * 4 + r]
 
@@ -26,4 +26,4 @@ TMatrix ReadMatrix(GLenum Which); // GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX
 ::testing::AssertionResult MatrixNear(const TMatrix &Actual, const TMatrix &Expected,
                                       double Tolerance = 1e-5);
 
-} // namespace gltest
+} // namespace testsupport

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "process.h"
 
-namespace msgbox_test {
+namespace testsupport {
 
 TClock::time_point DeadlineIn(double Seconds) {
   return TClock::now() + std::chrono::milliseconds(static_cast<long>(Seconds * 1000));
@@ -168,4 +168,4 @@ TChildResult RunOnTerminal(const std::string &Text, const std::string &Caption, 
 
 // ---- X side -----------------------------------------------------------------------------
 
-} // namespace msgbox_test
+} // namespace testsupport

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace msgbox_test {
+namespace testsupport {
 
 constexpr double TIME_LIMIT = 10.0; // seconds for any one wait
 
@@ -47,4 +47,4 @@ TChildResult RunWithoutDisplay(const std::string &Text, const std::string &Capti
 TChildResult RunOnTerminal(const std::string &Text, const std::string &Caption, std::uint32_t Type,
                            const std::vector<std::string> &Inputs);
 
-} // namespace msgbox_test
+} // namespace testsupport

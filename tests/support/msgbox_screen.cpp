@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace msgbox_test {
+namespace testsupport {
 
 Display *OpenDisplay(double Seconds) {
   const auto deadline = DeadlineIn(Seconds);
@@ -195,4 +195,4 @@ bool SaveScreenshot(const std::string &PngPath) {
   return ::access(PngPath.c_str(), R_OK) == 0;
 }
 
-} // namespace msgbox_test
+} // namespace testsupport

@@ -9,7 +9,7 @@
 
 #include "msgbox_driver.h"
 
-namespace msgbox_test {
+namespace testsupport {
 
 // Opens $DISPLAY, trying again for a while: a server started without
 // -noreset resets when its last client leaves and refuses connections
@@ -56,4 +56,4 @@ bool ContainsGlyph(const TScreenPart &Part, const TGlyph &Glyph, unsigned long I
 // Saves the whole screen as a PNG (xwd, then convert); true when written.
 bool SaveScreenshot(const std::string &PngPath);
 
-} // namespace msgbox_test
+} // namespace testsupport

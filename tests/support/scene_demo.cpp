@@ -20,9 +20,7 @@
 #include "sound_openal_env.h"
 #include "sound_wav.h"
 
-namespace scenetest {
-
-using namespace testsupport;
+namespace testsupport {
 
 namespace {
 
@@ -55,16 +53,17 @@ int IgnoreXErrors(Display *, XErrorEvent *) {
 } // namespace
 
 bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing) {
-  Dir = sound_test::MakeTempDir("scene-demo");
+  Dir = testsupport::MakeTempDir("scene-demo");
   const std::string Sounds = BuiltProgram("tools/make_sounds");
   if (RunProcess(Sounds, {Dir}).ExitStatus != 0) return false;
   for (const std::string &Name : Missing)
     std::filesystem::remove(Dir + "/" + Name);
-  Mix = sound_test::UseWaveBackend(Dir);
+  Mix = testsupport::UseWaveBackend(Dir);
   Process = StartProcess(BuiltProgram("audio3d_demo/audio3d_demo"), {},
                          {{"ALSOFT_CONF", Dir + "/alsoft.conf"}}, Dir);
   XSetErrorHandler(IgnoreXErrors);
-  if (Probe.WaitForWindow("Video!") == 0) return false;
+  const Window Question = Probe.WaitForWindow("Video!");
+  if (Question == 0 || !Probe.WaitForFocus(Question)) return false;
   Probe.Tap("n");
   Win = Probe.WaitForWindow(TITLE);
   if (Win == 0) return false;
@@ -103,6 +102,28 @@ TMixPart TSceneDemo::ReadMix(std::size_t First, std::size_t Last) const {
   return Part;
 }
 
+std::size_t TSceneDemo::FirstRun(std::size_t From,
+                                 const std::function<bool(const TMixPart &)> &Holds,
+                                 std::size_t Blocks) const {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t Run = From, Next = From; // the run found so far, the block to look at
+  while (Run < From + std::size_t(10 * MIX_RATE) && std::chrono::steady_clock::now() < Deadline) {
+    const TMixPart Part = ReadMix(Next, MixFor(0.1));
+    for (std::size_t I = 0; I + BLOCK <= Part.Left.size(); I += BLOCK, Next += BLOCK) {
+      TMixPart Block;
+      Block.Left.assign(Part.Left.begin() + std::ptrdiff_t(I),
+                        Part.Left.begin() + std::ptrdiff_t(I + BLOCK));
+      Block.Right.assign(Part.Right.begin() + std::ptrdiff_t(I),
+                         Part.Right.begin() + std::ptrdiff_t(I + BLOCK));
+      if (!Holds(Block))
+        Run = Next + BLOCK;
+      else if (Next + BLOCK - Run >= Blocks * BLOCK)
+        return Run;
+    }
+  }
+  return NOWHERE;
+}
+
 void TSceneDemo::Tap(TXProbe &Probe, const char *Keysym) {
   ::kill(Process.Pid, SIGSTOP);
   int State = 0;
@@ -127,12 +148,11 @@ TSceneDemo::~TSceneDemo() {
   if (!Dir.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(Dir);
 }
 
-gltest::TFrame Screenshot(TXProbe &Probe, Window Win) {
+testsupport::TFrame Screenshot(TXProbe &Probe, Window Win) {
   return WindowPicture(Probe, Win);
 }
 
 TPixel Project(double X, double Y, double Z) {
-  using namespace gltest;
   const TMatrix M = Multiply(Perspective(45, double(WIDTH) / HEIGHT, 0.1, 100),
                              Multiply(Translation(0, 0, -10), Rotation(20, 1, 1, 0)));
   const auto C = Transform(M, {X, Y, Z, 1});
@@ -141,11 +161,18 @@ TPixel Project(double X, double Y, double Z) {
 }
 
 double Tone(const std::vector<double> &S, double Hz) {
-  return sound_test::ToneAmplitude(S, MIX_RATE, Hz);
+  return testsupport::ToneAmplitude(S, MIX_RATE, Hz);
+}
+
+double SideRms(const TMixPart &P) {
+  std::vector<double> Side;
+  for (std::size_t I = 0; I < P.Left.size(); ++I)
+    Side.push_back(P.Left[I] - P.Right[I]);
+  return Rms(Side);
 }
 
 double Rms(const std::vector<double> &S) {
-  return S.empty() ? 0 : sound_test::Rms(S, 0, S.size());
+  return S.empty() ? 0 : testsupport::Rms(S, 0, S.size());
 }
 
 double HighRms(const std::vector<double> &S) {
@@ -160,11 +187,11 @@ int Onsets(const std::vector<double> &S, double Threshold) {
   int Count = 0;
   bool Loud = true; // a stretch that starts loud has no onset at its start
   for (std::size_t I = 0; I + Window <= S.size(); I += Window) {
-    const bool Now = sound_test::Rms(S, I, Window) > Threshold;
+    const bool Now = testsupport::Rms(S, I, Window) > Threshold;
     Count += Now && !Loud;
     Loud = Now;
   }
   return Count;
 }
 
-} // namespace scenetest
+} // namespace testsupport

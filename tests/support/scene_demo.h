@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "process.h"
 #include "x11_probe.h"
 
-namespace scenetest {
+namespace testsupport {
 
 constexpr double MIX_RATE = 44100; // frames per second of the wave backend
 constexpr int WIDTH = 800, HEIGHT = 600;
@@ -24,6 +25,9 @@ constexpr int WIDTH = 800, HEIGHT = 600;
 struct TMixPart {
   std::vector<double> Left, Right;
 };
+
+constexpr std::size_t BLOCK = std::size_t(MIX_RATE / 100); // 10 ms of mix
+constexpr std::size_t NOWHERE = std::size_t(-1);
 
 struct TSceneDemo {
   std::string Dir, Mix;
@@ -41,6 +45,12 @@ struct TSceneDemo {
   std::size_t MixFor(double Seconds) const;
   // The mix from frame First to frame Last, as written so far.
   TMixPart ReadMix(std::size_t First, std::size_t Last) const;
+  // The first frame from From on that begins Blocks consecutive 10 ms blocks
+  // for each of which Holds is true; NOWHERE when none begins within ten
+  // seconds of mix. However late the demo takes a key in, what the key did
+  // is found in the mix where it happened.
+  std::size_t FirstRun(std::size_t From, const std::function<bool(const TMixPart &)> &Holds,
+                       std::size_t Blocks = 1) const;
   // Key pressed and released while the demo is stopped (SIGSTOP), so that
   // both events wait in its connection and reach its queue together: the
   // demo takes in one message per frame, so the key is down for exactly one
@@ -54,7 +64,7 @@ struct TSceneDemo {
 };
 
 // The window's picture as the X server holds it (rows top-down).
-gltest::TFrame Screenshot(testsupport::TXProbe &Probe, Window Win);
+testsupport::TFrame Screenshot(testsupport::TXProbe &Probe, Window Win);
 
 // Window pixel (X right, Y up from the bottom) of a scene point, through the
 // demo's projection and fixed view with the mouse view untouched.
@@ -69,7 +79,11 @@ TPixel Project(double X, double Y, double Z);
 double Tone(const std::vector<double> &S, double Hz);
 double Rms(const std::vector<double> &S);
 double HighRms(const std::vector<double> &S);
+// The footsteps sit on the listener and are the same in both ears: the
+// difference of the channels leaves them out and holds only what is placed
+// to one side.
+double SideRms(const TMixPart &P);
 // 50 ms windows whose RMS rises above Threshold after lying below it.
 int Onsets(const std::vector<double> &S, double Threshold);
 
-} // namespace scenetest
+} // namespace testsupport

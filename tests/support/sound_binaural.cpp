@@ -9,7 +9,7 @@
 
 #include "sound_wav.h"
 
-namespace sound_test {
+namespace testsupport {
 
 TStereoSamples ReadMixSoFar(const std::string &Path) {
   const TBytes Bytes = ReadBytes(Path);
@@ -74,4 +74,4 @@ std::vector<double> SecondDifference(const std::vector<double> &Samples, std::si
   return Out;
 }
 
-} // namespace sound_test
+} // namespace testsupport

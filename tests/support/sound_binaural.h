@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sound_test {
+namespace testsupport {
 
 constexpr double MIX_RATE = 44100; // the wave backend's frames per second
 
@@ -37,4 +37,4 @@ std::complex<double> ToneComponent(const std::vector<double> &Samples, std::size
 std::vector<double> SecondDifference(const std::vector<double> &Samples, std::size_t First,
                                      std::size_t Count);
 
-} // namespace sound_test
+} // namespace testsupport

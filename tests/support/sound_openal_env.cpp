@@ -8,7 +8,7 @@
 #include "process.h"
 #include "sound_wav.h"
 
-namespace sound_test {
+namespace testsupport {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string DemoSoundFolder(const std::string &Prefix) {
   return dir;
 }
 
-} // namespace sound_test
+} // namespace testsupport

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace sound_test {
+namespace testsupport {
 
 // Writes Dir/alsoft.conf selecting the wave backend (stereo, 16-bit, 44100 Hz), with
 // OpenAL Soft's HRTF as for headphones when Hrtf (its 44100 Hz data set), points
@@ -16,4 +16,4 @@ void UseNoDevice(const std::string &Dir);
 // wave backend writing its mix there; empty when the sounds could not be written.
 std::string DemoSoundFolder(const std::string &Prefix);
 
-} // namespace sound_test
+} // namespace testsupport

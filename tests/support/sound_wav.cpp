@@ -11,7 +11,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace sound_test {
+namespace testsupport {
 
 void PutLe16(TBytes &Out, std::uint32_t Value) {
   Out.push_back(static_cast<std::uint8_t>(Value & 0xFF));
@@ -235,4 +235,4 @@ double Rms(const std::vector<double> &Samples, std::size_t First, std::size_t Co
   return n ? std::sqrt(sum / n) : 0;
 }
 
-} // namespace sound_test
+} // namespace testsupport

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sound_test {
+namespace testsupport {
 
 using TBytes = std::vector<std::uint8_t>;
 
@@ -66,4 +66,4 @@ double ToneAmplitude(const std::vector<double> &Samples, double Rate, double Hz)
 // RMS of Samples[First, First + Count).
 double Rms(const std::vector<double> &Samples, std::size_t First, std::size_t Count);
 
-} // namespace sound_test
+} // namespace testsupport

@@ -45,22 +45,28 @@ std::string TXProbe::WmName(Window Win) {
 Window TXProbe::WaitForWindow(const std::string &Title, std::chrono::milliseconds Limit) {
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(Dpy_, DefaultRootWindow(Dpy_), &root, &parent, &children, &count)) {
-      Window found = 0;
-      for (unsigned i = 0; i < count && found == 0; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(Dpy_, children[i], &attributes) &&
-            attributes.map_state == IsViewable && WmName(children[i]) == Title)
-          found = children[i];
-      }
-      if (children != nullptr) XFree(children);
-      if (found != 0) return found;
-    }
+    if (const Window found = FindNamed(DefaultRootWindow(Dpy_), Title, 3)) return found;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 0;
+}
+
+Window TXProbe::FindNamed(Window Parent, const std::string &Title, int Depth) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(Dpy_, Parent, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Dpy_, children[i], &attributes) || attributes.map_state != IsViewable)
+      continue;
+    if (WmName(children[i]) == Title)
+      found = children[i];
+    else if (Depth > 1)
+      found = FindNamed(children[i], Title, Depth - 1); // inside a window manager's frame
+  }
+  if (children != nullptr) XFree(children);
+  return found;
 }
 
 bool TXProbe::WaitForFocus(Window Win, std::chrono::milliseconds Limit) {

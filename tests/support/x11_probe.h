@@ -30,7 +30,8 @@ public:
   Display *Dpy() const { return Dpy_; }
   bool Ok() const { return Dpy_ != nullptr; }
 
-  // A mapped top-level window whose WM_NAME is Title; 0 if none within Limit.
+  // A mapped top-level window whose WM_NAME is Title, inside a window
+  // manager's frame or not; 0 if none within Limit.
   Window WaitForWindow(const std::string &Title,
                        std::chrono::milliseconds Limit = std::chrono::seconds(10));
   // Waits until Win (or a window inside it) has the keyboard focus, so typed
@@ -58,6 +59,8 @@ public:
   void Close(Window Win);
 
 private:
+  // A viewable window named Title among Parent's descendants, Depth levels down.
+  Window FindNamed(Window Parent, const std::string &Title, int Depth);
   Display *Dpy_ = nullptr;
 };
 

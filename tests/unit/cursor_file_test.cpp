@@ -10,7 +10,7 @@
 #include "cursor_fixtures.h"
 #include "platform/platform.h"
 
-using namespace cursor_fixtures;
+using namespace testsupport;
 using platform::ReadCursorFile;
 using platform::TCursorEntry;
 using platform::TCursorImage;

@@ -7,6 +7,7 @@
 #include "picture_fixtures.h"
 #include "platform/core.h"
 #include "platform/pictures.h"
+#include "swap_in.h"
 
 namespace {
 
@@ -26,14 +27,10 @@ protected:
     platform::core::ResetForTesting();
     Parent = testsupport::HeadlessGLWindow();
     ASSERT_NE(Parent, 0u);
-    velmar::BmpType = testsupport::WriteButtonPictures("unit");
     Button = testsupport::MakeImageButton(Parent, 50, 60, ID);
     ASSERT_NE(Button, 0u);
   }
-  void TearDown() override {
-    velmar::BmpType.clear();
-    platform::core::ResetForTesting();
-  }
+  void TearDown() override { platform::core::ResetForTesting(); }
   THandle State() const { return platform::GetProp(Button, "HOVERMODEBYTE"); }
   // The WM_COMMAND notifications waiting for the parent, taken out.
   int Notifications() {
@@ -47,6 +44,9 @@ protected:
     }
     return count;
   }
+  // The buttons' pictures, for as long as the test runs.
+  testsupport::TSwapIn<std::string> Pictures{velmar::BmpType,
+                                             testsupport::WriteButtonPictures("unit")};
   THandle Parent = 0, Button = 0;
 };
 
@@ -180,7 +180,20 @@ TEST_F(ImageButton, RegistrationIsPartOfTheMainClassRegistration) {
   ASSERT_TRUE(platform::GetClassInfoEx(0, "IMAGEBUTTON", cls));
   EXPECT_EQ(cls.WndProc, &velmar::HoverButtonHandler);
   EXPECT_EQ(cls.Style, 0u);
+  // The host state holds the record the registry gives back.
+  const platform::TWndClassEx &held = velmar::WindowClassEx;
+  EXPECT_EQ(held.Size, 48u);
+  EXPECT_EQ(held.WndProc, &velmar::HoverButtonHandler);
+  EXPECT_STREQ(held.ClassName, "IMAGEBUTTON");
+  EXPECT_EQ(held.ClassName, cls.ClassName);
+  EXPECT_EQ(held.Instance, platform::GetModuleInstance());
+  EXPECT_EQ(held.Icon, platform::LoadIcon(0, platform::IDI_APPLICATION));
+  EXPECT_EQ(held.IconSm, held.Icon);
+  EXPECT_EQ(held.Cursor, platform::LoadCursor(0, platform::IDC_ARROW));
+  EXPECT_EQ(held.Background, platform::GetStockObject(platform::NULL_BRUSH));
+  EXPECT_EQ(held.MenuName, nullptr);
   EXPECT_TRUE(velmar::ImageButtonRegister()); // a second call finds it and goes no further
+  EXPECT_EQ(velmar::WindowClassEx.WndProc, &velmar::HoverButtonHandler);
 }
 
 } // namespace

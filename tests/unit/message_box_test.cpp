@@ -41,7 +41,7 @@ class MessageBoxStderr : public testing::TestWithParam<TStderrCase> {};
 
 TEST_P(MessageBoxStderr, WritesCaptionAndTextAndAnswers) {
   const TStderrCase &c = GetParam();
-  const msgbox_test::TChildResult r = msgbox_test::RunWithoutDisplay(c.Text, c.Caption, c.Type);
+  const testsupport::TChildResult r = testsupport::RunWithoutDisplay(c.Text, c.Caption, c.Type);
   ASSERT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Output, c.Expected);
   ASSERT_EQ(r.Answers.size(), 1u);
@@ -90,8 +90,8 @@ class MessageBoxTerminal : public testing::TestWithParam<TTerminalCase> {};
 
 TEST_P(MessageBoxTerminal, AsksAndReadsTheAnswer) {
   const TTerminalCase &c = GetParam();
-  const msgbox_test::TChildResult r =
-      msgbox_test::RunOnTerminal(QUESTION, "Video!", MB_YESNO | MB_ICONQUESTION, {c.Typed});
+  const testsupport::TChildResult r =
+      testsupport::RunOnTerminal(QUESTION, "Video!", MB_YESNO | MB_ICONQUESTION, {c.Typed});
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_NE(r.Output.find("Video!: " + QUESTION), std::string::npos) << r.Output;
   ASSERT_EQ(r.Answers.size(), 1u);
@@ -112,14 +112,14 @@ TEST(MessageBoxTerminalLine, LongAnswerLeavesNothingForTheNextQuestion) {
   // A line longer than the box reads at once: its tail must not answer the
   // next question.
   const std::string longNo = "n" + std::string(200, 'y') + "\n";
-  const msgbox_test::TChildResult r =
-      msgbox_test::RunOnTerminal(QUESTION, "Video!", MB_YESNO, {longNo, "n\n", "s\n"});
+  const testsupport::TChildResult r =
+      testsupport::RunOnTerminal(QUESTION, "Video!", MB_YESNO, {longNo, "n\n", "s\n"});
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_EQ(r.Answers, (std::vector<int>{IDNO, IDNO, IDYES}));
 }
 
 TEST(MessageBoxTerminalLine, OkBoxAsksNothing) {
-  const msgbox_test::TChildResult r = msgbox_test::RunOnTerminal(FAILURE, "Error", MB_OK, {});
+  const testsupport::TChildResult r = testsupport::RunOnTerminal(FAILURE, "Error", MB_OK, {});
   ASSERT_EQ(r.ExitCode, 0);
   EXPECT_NE(r.Output.find("Error: " + FAILURE_UTF8), std::string::npos) << r.Output;
   EXPECT_EQ(r.Output.find("[s/N]"), std::string::npos);

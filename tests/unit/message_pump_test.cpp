@@ -63,8 +63,8 @@ TEST(MessagePump, QuitMessageIsTakenAndDroppedAndPaintComesLast) {
 
 TEST(MessagePump, TranslatedKeysQueueTheirCharacter) {
   ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
-  headless::InjectKey(HWindow, '1', true, '1');
-  headless::InjectKey(HWindow, VK_LEFT, true);
+  headless::InjectKey('1', true, '1');
+  headless::InjectKey(VK_LEFT, true);
   TMsg msg;
   ASSERT_TRUE(GetMessage(msg, 0, 0, 0));
   EXPECT_TRUE(TranslateMessage(msg));
@@ -77,20 +77,25 @@ TEST(MessagePump, TranslatedKeysQueueTheirCharacter) {
 
 TEST(MessageQueue, PointerMovesMergeUntilOtherInputComesBetween) {
   ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
-  for (int i = 0; i < 1000; ++i)
-    core::PostInput(TMsg{HWindow, WM_MOUSEMOVE, 0, i, 0, {}});
-  EXPECT_EQ(core::WaitingCount(), 1u);
-  core::PostInput(TMsg{HWindow, WM_LBUTTONDOWN, MK_LBUTTON, 1000, 0, {}});
-  core::PostInput(TMsg{HWindow, WM_MOUSEMOVE, MK_LBUTTON, 1001, 0, {}});
-  core::PostInput(TMsg{HWindow, WM_MOUSEMOVE, MK_LBUTTON, 1002, 0, {}});
-  EXPECT_EQ(core::WaitingCount(), 3u);
   TMsg msg;
+  while (PeekMessage(msg, 0, 0, 0, PM_NOREMOVE))
+    SetGLMsg(); // the first paint of a new window
+  for (int i = 0; i < 1000; ++i)
+    headless::InjectPointer(HWindow, i % 700, 1);
+  ASSERT_TRUE(PeekMessage(msg, 0, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(core::WaitingCount(), 1u);
+  headless::InjectButton(core::TMouseButton::LEFT, true);
+  headless::InjectPointer(HWindow, 1, 2);
+  headless::InjectPointer(HWindow, 3, 4);
+  ASSERT_TRUE(PeekMessage(msg, 0, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(core::WaitingCount(), 3u);
   ASSERT_TRUE(GetMessage(msg, 0, 0, 0));
-  EXPECT_EQ(msg.LParam, 999); // the newest position, in the first move's place
+  EXPECT_EQ(msg.LParam, 1 << 16 | 999 % 700); // the newest position, in the first move's place
   ASSERT_TRUE(GetMessage(msg, 0, 0, 0));
   EXPECT_EQ(msg.Message, WM_LBUTTONDOWN);
   ASSERT_TRUE(GetMessage(msg, 0, 0, 0));
-  EXPECT_EQ(msg.LParam, 1002);
+  EXPECT_EQ(msg.LParam, 4 << 16 | 3);
+  EXPECT_EQ(msg.WParam, MK_LBUTTON);
 }
 
 TEST(KeyQueries, CharacterFormReadsTheEntryOfItsCode) {

@@ -32,7 +32,7 @@ using testsupport::CallInChild;
 class NonRegularFiles : public testing::Test {
 protected:
   void SetUp() override {
-    Dir = sound_test::MakeTempDir("non-regular-files");
+    Dir = testsupport::MakeTempDir("non-regular-files");
     Fifo = Dir + "/silent.wav";
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
     // A FIFO with a writer that never writes: opening it does not wait, reading it would.
@@ -71,7 +71,7 @@ struct TReader {
 // A platform reader that gives its reason in an Error text refuses Path as no regular file.
 template <typename TImage>
 bool RefusedAsNotRegular(bool (*Read)(const char *, TImage &, std::string &),
-                      const std::string &Path) {
+                         const std::string &Path) {
   TImage image;
   std::string error;
   if (Read(Path.c_str(), image, error)) return false;
@@ -132,10 +132,10 @@ TEST_F(NonRegularFiles, TheWavReaderNamesEachReason) {
 // A file changed between its opening and its reading: the reader sees the size it had
 // when opened, or the bytes still there when it shrank, and never more.
 TEST(ChangingFiles, ReadAsTheyWereWhenOpenedAndNeverOverrun) {
-  const std::string dir = sound_test::MakeTempDir("changing-files");
+  const std::string dir = testsupport::MakeTempDir("changing-files");
   const std::string path = dir + "/tone.wav";
-  const sound_test::TBytes samples(1000, 0x41);
-  const sound_test::TBytes file = sound_test::PcmWav(1, 8000, 8, samples);
+  const testsupport::TBytes samples(1000, 0x41);
+  const testsupport::TBytes file = testsupport::PcmWav(1, 8000, 8, samples);
   const struct {
     const char *Name;
     std::function<void()> Change;
@@ -143,10 +143,11 @@ TEST(ChangingFiles, ReadAsTheyWereWhenOpenedAndNeverOverrun) {
   } cases[] = {
       {"grows by another data chunk",
        [&] {
-         sound_test::TBytes more = file;
-         const sound_test::TBytes chunk = sound_test::Chunk("data", sound_test::TBytes(200, 0x42));
+         testsupport::TBytes more = file;
+         const testsupport::TBytes chunk =
+             testsupport::Chunk("data", testsupport::TBytes(200, 0x42));
          more.insert(more.end(), chunk.begin(), chunk.end());
-         sound_test::WriteBytes(path, more);
+         testsupport::WriteBytes(path, more);
        },
        1000},
       {"shrinks into the data", [&] { std::filesystem::resize_file(path, 44 + 300); }, 300},
@@ -155,7 +156,7 @@ TEST(ChangingFiles, ReadAsTheyWereWhenOpenedAndNeverOverrun) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    sound_test::WriteBytes(path, file);
+    testsupport::WriteBytes(path, file);
     openal::TFileStream stream(path.c_str());
     ASSERT_TRUE(stream.Opened());
     c.Change();
@@ -167,13 +168,13 @@ TEST(ChangingFiles, ReadAsTheyWereWhenOpenedAndNeverOverrun) {
     EXPECT_EQ(size, c.Expected);
     if (data != nullptr) {
       const auto *block = static_cast<const std::uint8_t *>(data);
-      EXPECT_EQ(sound_test::TBytes(block, block + size),
-                sound_test::TBytes(samples.begin(), samples.begin() + size));
+      EXPECT_EQ(testsupport::TBytes(block, block + size),
+                testsupport::TBytes(samples.begin(), samples.begin() + size));
     }
     openal::alutUnloadWAV(format, data, size, freq);
 
     // The whole-file read of the same change.
-    sound_test::WriteBytes(path, file);
+    testsupport::WriteBytes(path, file);
     platform::TReadFile opened;
     ASSERT_EQ(platform::OpenRegularFile(path.c_str(), opened), platform::TFileFault::NONE);
     c.Change();
@@ -187,9 +188,9 @@ TEST(ChangingFiles, ReadAsTheyWereWhenOpenedAndNeverOverrun) {
 }
 
 TEST(ChangingFiles, WholeFileReadsKeepTheirLimit) {
-  const std::string dir = sound_test::MakeTempDir("whole-files");
+  const std::string dir = testsupport::MakeTempDir("whole-files");
   const std::string path = dir + "/picture.bmp";
-  sound_test::WriteBytes(path, sound_test::TBytes(5000, 7));
+  testsupport::WriteBytes(path, testsupport::TBytes(5000, 7));
   std::vector<std::uint8_t> bytes;
   std::string error;
   EXPECT_EQ(platform::ReadWholeFile(path.c_str(), 5000, bytes, error), platform::TFileFault::NONE);

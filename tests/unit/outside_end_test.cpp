@@ -10,6 +10,7 @@
 #include "platform/core.h"
 #include "platform/headless_backend.h"
 #include "velmar.h"
+#include "swap_in.h"
 
 namespace {
 
@@ -21,15 +22,11 @@ protected:
     platform::core::ResetForTesting();
     platform::headless::Reset();
     ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);
-    velmar::BmpType = testsupport::WriteButtonPictures("outside_end");
     Button = testsupport::MakeImageButton(velmar::HWindow, 50, 60, 7);
     ASSERT_NE(Button, 0u);
     ASSERT_TRUE(velmar::Active);
   }
-  void TearDown() override {
-    velmar::BmpType.clear();
-    platform::core::ResetForTesting();
-  }
+  void TearDown() override { platform::core::ResetForTesting(); }
   // What the button holds: its properties and the objects behind its pictures.
   std::vector<THandle> ButtonObjects() const {
     std::vector<THandle> objects;
@@ -46,6 +43,9 @@ protected:
       if (object == 0 || platform::core::FindObject(object) != nullptr) return false;
     return true;
   }
+  // The buttons' pictures, for as long as the test runs.
+  testsupport::TSwapIn<std::string> Pictures{velmar::BmpType,
+                                             testsupport::WriteButtonPictures("outside_end")};
   THandle Button = 0;
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace sound_test;
+using namespace testsupport;
 
 constexpr std::int32_t LOOP_SET = 12345;
 void *const DATA_UNSET = nullptr;

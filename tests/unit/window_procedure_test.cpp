@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "headless.h"
+#include "swap_in.h"
 #include "velmar.h"
 
 using namespace velmar;
@@ -148,8 +149,9 @@ TEST_F(WindowProcedure, AnyKeyReleaseEndsMouseFreeMode) {
 }
 
 TEST_F(WindowProcedure, MenuCallbacksRunOnlyWhenSwitchedOn) {
-  CreateMouseMenu = CountCall;
-  GetInputCommand = RecordCommand;
+  const testsupport::TSwapIn menu(CreateMouseMenu, CountCall);
+  const testsupport::TSwapIn command(GetInputCommand, RecordCommand);
+  const testsupport::TSwapIn menuBar(ShowMenuBar, false);
   Send(WM_COMMAND, 7);
   Send(WM_CONTEXTMENU);
   EXPECT_EQ(CallbackCalls, 0);

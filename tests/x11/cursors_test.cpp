@@ -125,14 +125,14 @@ TEST_F(CursorWindow, EverySystemCursorIsShownWithItsOwnShape) {
 
 TEST_F(CursorWindow, CursorFromAFileIsShownWithItsPixelsAndHotSpot) {
   // A 32-bit cursor with a partly transparent edge, written and read back.
-  TCursorImage picture = cursor_fixtures::Picture(24, 20, [](int x, int y) -> std::uint32_t {
+  TCursorImage picture = testsupport::Picture(24, 20, [](int x, int y) -> std::uint32_t {
     if (x == y) return 0x80FF0000; // half-transparent red diagonal
     if (x < 12) return 0xFF000000 | std::uint32_t(x * 20) << 8;
     return y < 10 ? 0xFFFFFFFF : 0;
   });
   picture.HotX = 3;
   picture.HotY = 17;
-  const auto file = cursor_fixtures::WrittenFile({{picture, 32, {}}}, true);
+  const auto file = testsupport::WrittenFile({{picture, 32, {}}}, true);
   TCursorImage read;
   std::string error;
   ASSERT_TRUE(platform::ReadCursorFile(file.data(), file.size(), read, error)) << error;
@@ -150,7 +150,7 @@ TEST_F(CursorWindow, CursorFromAFileIsShownWithItsPixelsAndHotSpot) {
 }
 
 TEST_F(CursorWindow, TwoColourCursorShowsDarkAsBlackLightAsWhite) {
-  const TCursorImage picture = cursor_fixtures::Picture(9, 5, [](int x, int y) -> std::uint32_t {
+  const TCursorImage picture = testsupport::Picture(9, 5, [](int x, int y) -> std::uint32_t {
     if (y == 0) return 0x7FFFFFFF;          // mostly transparent: hidden
     return x < 4 ? 0xFF202040 : 0xFFD0D0A0; // dark, light
   });
@@ -169,8 +169,8 @@ TEST_F(CursorWindow, TwoColourCursorShowsDarkAsBlackLightAsWhite) {
 }
 
 TEST_F(CursorWindow, PicturesOutsideTheBoundsMakeNoCursor) {
-  TCursorImage wide = cursor_fixtures::Picture(257, 1, [](int, int) { return 0xFF000000u; });
-  TCursorImage short_ = cursor_fixtures::Picture(4, 4, [](int, int) { return 0xFF000000u; });
+  TCursorImage wide = testsupport::Picture(257, 1, [](int, int) { return 0xFF000000u; });
+  TCursorImage short_ = testsupport::Picture(4, 4, [](int, int) { return 0xFF000000u; });
   short_.Pixels.pop_back();
   TCursorImage empty;
   for (const TCursorImage *image : {&wide, &short_, &empty}) {

@@ -6,15 +6,15 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "picture_buttons.h"
 #include "picture_fixtures.h"
 #include "platform/core.h"
 #include "platform/pictures.h"
+#include "pump.h"
+#include "swap_in.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -29,7 +29,6 @@ class ImageButtonX11 : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Probe.Ok());
-    velmar::BmpType = testsupport::WriteButtonPictures("x11");
     ASSERT_TRUE(velmar::CreateOGLWindow(TITLE, 800, 600, 32, false));
     ASSERT_NE(Probe.WaitForWindow(TITLE), 0u);
     platform::TRect client;
@@ -47,26 +46,19 @@ protected:
   }
 
   // Dispatches messages until Done, noting what reaches the parent.
-  bool Pump(const std::function<bool()> &Done,
-            std::chrono::milliseconds Limit = std::chrono::seconds(3)) {
-    const auto end = std::chrono::steady_clock::now() + Limit;
-    while (std::chrono::steady_clock::now() < end) {
-      platform::TMsg msg;
-      while (platform::PeekMessage(msg, 0, 0, 0, platform::PM_REMOVE)) {
-        if (msg.Window == velmar::HWindow && msg.Message == platform::WM_COMMAND) {
-          Commands.push_back(msg.WParam);
-          EXPECT_EQ(msg.LParam, 0);
-        } else {
-          if (msg.Window == velmar::HWindow && msg.Message == platform::WM_LBUTTONDOWN)
-            ++ParentPresses;
-          if (msg.Message == platform::WM_LBUTTONUP) ++Releases;
-          platform::DispatchMessage(msg);
-        }
+  bool Pump(const std::function<bool()> &Done) {
+    testsupport::TPumpSteps steps;
+    steps.Watch = [this](const platform::TMsg &Msg) {
+      if (Msg.Window == velmar::HWindow && Msg.Message == platform::WM_COMMAND) {
+        Commands.push_back(Msg.WParam);
+        EXPECT_EQ(Msg.LParam, 0);
+        return false;
       }
-      if (Done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return Done();
+      if (Msg.Window == velmar::HWindow && Msg.Message == platform::WM_LBUTTONDOWN) ++ParentPresses;
+      if (Msg.Message == platform::WM_LBUTTONUP) ++Releases;
+      return true;
+    };
+    return testsupport::PumpUntil(Done, steps);
   }
 
   // The colour on screen at (X, Y) of the button, as 0x00RRGGBB.
@@ -102,6 +94,9 @@ protected:
   }
 
   testsupport::TXProbe Probe;
+  // The buttons' pictures, for as long as the test runs.
+  testsupport::TSwapIn<std::string> Pictures{velmar::BmpType,
+                                             testsupport::WriteButtonPictures("x11")};
   THandle Button = 0;
   int OriginX = 0, OriginY = 0;
   std::vector<platform::TWParam> Commands;
@@ -139,8 +134,8 @@ TEST_F(ImageButtonX11, PressThenLeaveAndReleaseElsewhereDoesNotNotify) {
   EXPECT_TRUE(Pump([&] { return State() == 1; }));
   Press(false);
   // Once the release has been handled, a notification it posted would be
-  // waiting: the pass that hands out the release takes that too.
-  EXPECT_TRUE(Pump([&] { return Releases == 1; }));
+  // waiting: everything is handed out.
+  EXPECT_TRUE(Pump([&] { return Releases == 1 && testsupport::Quiet(); }));
   EXPECT_TRUE(Commands.empty());
   EXPECT_EQ(platform::GetCapture(), 0u);
 }
@@ -155,7 +150,7 @@ TEST_F(ImageButtonX11, MagentaCornerIsNotPartOfTheButton) {
   MoveTo(3, 3);
   Press(true);
   Press(false);
-  EXPECT_TRUE(Pump([&] { return ParentPresses == 1; }));
+  EXPECT_TRUE(Pump([&] { return ParentPresses == 1 && Releases == 1 && testsupport::Quiet(); }));
   EXPECT_EQ(State(), 1u);
   EXPECT_TRUE(Commands.empty());
 }

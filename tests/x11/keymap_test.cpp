@@ -11,11 +11,11 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "platform/platform.h"
 #include "platform/x11_keymap.h"
 #include "process.h"
+#include "pump.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -125,28 +125,24 @@ TTyped Type(Display *Dpy, unsigned Keycode) {
   XFlush(Dpy);
   TTyped typed;
   bool down = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!typed.Released && std::chrono::steady_clock::now() < deadline) {
-    TMsg msg;
-    if (!PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
-    }
-    // Key messages are read, not handled: Escape would end the window.
-    if (msg.Message == WM_KEYDOWN && !down) {
+  testsupport::TPumpSteps steps;
+  steps.Limit = std::chrono::seconds(20);
+  // Key messages are read, not handled: Escape would end the window.
+  steps.Watch = [&](const TMsg &Msg) {
+    if (Msg.Message == WM_KEYDOWN && !down) {
       down = true;
-      typed.Code = static_cast<std::uint32_t>(msg.WParam);
-      TranslateMessage(msg);
+      typed.Code = static_cast<std::uint32_t>(Msg.WParam);
+      TranslateMessage(Msg);
       XTestFakeKeyEvent(Dpy, Keycode, False, CurrentTime);
       XFlush(Dpy);
-    } else if (msg.Message == WM_CHAR) {
-      typed.Character = static_cast<std::uint32_t>(msg.WParam);
-    } else if (msg.Message == WM_KEYUP) {
+    } else if (Msg.Message == WM_CHAR) {
+      typed.Character = static_cast<std::uint32_t>(Msg.WParam);
+    } else if (Msg.Message == WM_KEYUP) {
       typed.Released = true;
-    } else if (msg.Message != WM_KEYDOWN) {
-      DispatchMessage(msg);
     }
-  }
+    return Msg.Message != WM_KEYDOWN && Msg.Message != WM_CHAR && Msg.Message != WM_KEYUP;
+  };
+  testsupport::PumpUntil([&] { return typed.Released; }, steps);
   if (!down) {
     XTestFakeKeyEvent(Dpy, Keycode, False, CurrentTime);
     XFlush(Dpy);
@@ -167,11 +163,7 @@ TEST_F(KeyLayouts, NumberRowByPlaceLettersAsTheLayoutPutsThem) {
   ASSERT_TRUE(SetLayout("us")) << "setxkbmap (x11-xkb-utils) is needed";
   velmar::OGLWindowSetting(velmar::ARROW, "", velmar::GENERIC, "");
   ASSERT_TRUE(velmar::CreateOGLWindow("Tastiera", 320, 240, 32, false));
-  const auto focusDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (GetForegroundWindow() != velmar::HWindow &&
-         std::chrono::steady_clock::now() < focusDeadline)
-    velmar::SetGLMsg();
-  ASSERT_EQ(GetForegroundWindow(), velmar::HWindow);
+  ASSERT_TRUE(testsupport::PumpUntil([] { return GetForegroundWindow() == velmar::HWindow; }));
   const std::map<std::string, unsigned> keycodes = KeycodesByName(probe.Dpy());
 
   // The character shows which layout the key was typed under.

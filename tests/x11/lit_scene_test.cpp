@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace gltest;
+using namespace testsupport;
 
 constexpr int W = 800, H = 600;
 constexpr float SPHERES[3][3] = {{-2, 0, 0}, {0, 0, -2.5f}, {2, 0, 0}};

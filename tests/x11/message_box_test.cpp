@@ -18,9 +18,10 @@
 #include "x11_probe.h"
 #include "platform/platform.h"
 #include "platform/message_box_layout.h"
+#include "platform/x11_message_box.h"
 
 using namespace platform;
-using namespace msgbox_test;
+using namespace testsupport;
 
 namespace {
 
@@ -334,8 +335,8 @@ TEST_P(MessageBoxPictureX11, DrawsAccentedTextAndSavesScreenshot) {
   const TPictureCase &c = GetParam();
   const Window box = Show(c.Text, c.Caption, c.Type);
   ASSERT_NE(box, 0u);
-  const TGlyph accented = RenderGlyph(D, msgbox::MSGBOX_FONT, c.Accented);
-  const TGlyph absent = RenderGlyph(D, msgbox::MSGBOX_FONT, u'\u00F2'); // ò, in neither box
+  const TGlyph accented = RenderGlyph(D, x11::MSGBOX_FONT, c.Accented);
+  const TGlyph absent = RenderGlyph(D, x11::MSGBOX_FONT, u'\u00F2'); // ò, in neither box
   ASSERT_GT(accented.W, 0) << "the server lacks the box's font";
   const unsigned long ink = BlackPixel(D, DefaultScreen(D));
   // The box draws on its first expose, shortly after it takes the focus.

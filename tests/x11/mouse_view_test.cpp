@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace gltest;
+using namespace testsupport;
 
 class MouseView : public GLTest {};
 

@@ -4,13 +4,11 @@
 // close button would.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "picture_buttons.h"
 #include "platform/core.h"
 #include "platform/pictures.h"
+#include "pump.h"
+#include "swap_in.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -24,7 +22,6 @@ class OutsideDestroy : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Probe.Ok());
-    velmar::BmpType = testsupport::WriteButtonPictures("outside");
     ASSERT_TRUE(velmar::CreateOGLWindow(TITLE, 400, 300, 32, false));
     ASSERT_NE(Probe.WaitForWindow(TITLE), 0u);
     Button = testsupport::MakeImageButton(velmar::HWindow, 53, 69, 9);
@@ -39,16 +36,6 @@ protected:
     return record != nullptr ? static_cast<Window>(record->Native) : 0;
   }
 
-  // Runs the frame loop's pump until Done.
-  static bool PumpUntil(const std::function<bool()> &Done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Done() && std::chrono::steady_clock::now() < end) {
-      velmar::SetGLMsg();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return Done();
-  }
-
   bool ButtonHoldingsFreed() const {
     for (const THandle object : ButtonHolds)
       if (object == 0 || platform::core::FindObject(object) != nullptr) return false;
@@ -56,6 +43,9 @@ protected:
   }
 
   testsupport::TXProbe Probe;
+  // The buttons' pictures, for as long as the test runs.
+  testsupport::TSwapIn<std::string> Pictures{velmar::BmpType,
+                                             testsupport::WriteButtonPictures("outside")};
   THandle Button = 0;
   std::vector<THandle> ButtonHolds;
 };
@@ -65,7 +55,7 @@ TEST_F(OutsideDestroy, AButtonDestroyedByAnotherClientFreesWhatItHolds) {
   ASSERT_NE(button, 0u);
   XDestroyWindow(Probe.Dpy(), button);
   Probe.Sync();
-  ASSERT_TRUE(PumpUntil([this] { return !platform::IsWindow(Button); }));
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !platform::IsWindow(Button); }));
   EXPECT_TRUE(ButtonHoldingsFreed());
   // The window it sat on goes on.
   EXPECT_TRUE(velmar::Active);
@@ -78,7 +68,7 @@ TEST_F(OutsideDestroy, TheWindowDestroyedByAnotherClientEndsTheFrameLoop) {
   ASSERT_NE(window, 0u);
   XDestroyWindow(Probe.Dpy(), window);
   Probe.Sync();
-  ASSERT_TRUE(PumpUntil([] { return !velmar::Active; }));
+  ASSERT_TRUE(testsupport::PumpUntil([] { return !velmar::Active; }));
   EXPECT_FALSE(platform::IsWindow(velmar::HWindow));
   EXPECT_FALSE(platform::IsWindow(Button));
   EXPECT_TRUE(ButtonHoldingsFreed());

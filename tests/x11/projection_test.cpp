@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace gltest;
+using namespace testsupport;
 
 class Projection : public GLTest {};
 

@@ -15,15 +15,15 @@
 #include "gl_matrix.h"
 #include "velmar.h"
 
-namespace gltest {
+namespace testsupport {
 std::ostream &operator<<(std::ostream &Out, TVec3 V) {
   return Out << '(' << V.X << ", " << V.Y << ", " << V.Z << ')';
 }
-} // namespace gltest
+} // namespace testsupport
 
 namespace {
 
-using namespace gltest;
+using namespace testsupport;
 
 class Solids : public GLTest {};
 
@@ -329,7 +329,8 @@ TEST_F(Solids, SferaEmitsBandsOfQuadStripsAroundTheCentre) {
 TEST_F(Solids, SferaIgnoresTheSignsOfRAndN) {
   const auto Reference = CaptureGeometry(4, [] { velmar::Sfera(0.5f, 0, -1, 0.25f, 32); });
   ASSERT_EQ(Reference.size(), 1024u);
-  for (const auto &[RadiusGiven, SlicesGiven] : {std::pair{-0.25f, 32}, {0.25f, -32}, {-0.25f, -32}}) {
+  for (const auto &[RadiusGiven, SlicesGiven] :
+       {std::pair{-0.25f, 32}, {0.25f, -32}, {-0.25f, -32}}) {
     const float R = RadiusGiven; // plain copies: a lambda cannot capture a structured binding
     const int N = SlicesGiven;
     SCOPED_TRACE(::testing::Message() << "R " << R << " N " << N);

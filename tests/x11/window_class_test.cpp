@@ -4,13 +4,12 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "cursor_fixtures.h"
+#include "pump.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -18,22 +17,10 @@ using namespace velmar;
 
 namespace {
 
-void WriteFile(const std::string &Path, const cursor_fixtures::TBytes &Bytes) {
+void WriteFile(const std::string &Path, const testsupport::TBytes &Bytes) {
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char *>(Bytes.data()),
              static_cast<std::streamsize>(Bytes.size()));
-}
-
-// Runs frame-loop passes until Done holds; false when Limit passes first.
-template <typename F>
-bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + Limit;
-  while (true) {
-    SetGLMsg();
-    if (Done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 struct TXFree {
@@ -58,18 +45,18 @@ TEST(WindowClass, CursorAndIconFilesShowOnTheWindow) {
   ASSERT_TRUE(probe.Ok());
   // A 24 x 24 cursor with its hot spot at (3, 17), and a 16 x 16 icon.
   platform::TCursorEntry cursor{
-      cursor_fixtures::Picture(
-          24, 24, [](int x, int y) { return (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu; }),
+      testsupport::Picture(24, 24,
+                           [](int x, int y) { return (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu; }),
       32,
       {}};
   cursor.Image.HotX = 3;
   cursor.Image.HotY = 17;
   platform::TCursorEntry icon{
-      cursor_fixtures::Picture(16, 16, [](int, int) { return 0xFF2040C0u; }), 32, {}};
+      testsupport::Picture(16, 16, [](int, int) { return 0xFF2040C0u; }), 32, {}};
   const std::string dir = ::testing::TempDir();
   const std::string cursorFile = dir + "/pointer.cur", iconFile = dir + "/window.ico";
-  WriteFile(cursorFile, cursor_fixtures::WrittenFile({cursor}, true));
-  WriteFile(iconFile, cursor_fixtures::WrittenFile({icon}, false));
+  WriteFile(cursorFile, testsupport::WrittenFile({cursor}, true));
+  WriteFile(iconFile, testsupport::WrittenFile({icon}, false));
 
   OGLWindowSetting(FILECURSOR, cursorFile.c_str(), FILEICON, iconFile.c_str());
   ASSERT_TRUE(CreateOGLWindow("class test", 400, 300, 32, false));
@@ -79,7 +66,7 @@ TEST(WindowClass, CursorAndIconFilesShowOnTheWindow) {
   probe.MoveTo(200, 150);
   probe.Sync();
   TCursorImage shown;
-  EXPECT_TRUE(PumpUntil([&] {
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
     shown = ShownCursor(probe.Dpy());
     return shown != nullptr && shown->width == 24;
   }));
@@ -119,7 +106,7 @@ TEST(WindowClass, DefaultIconAndArrowCursor) {
   probe.MoveTo(200, 150);
   probe.Sync();
   TCursorImage over;
-  EXPECT_TRUE(PumpUntil([&] {
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
     over = ShownCursor(probe.Dpy());
     return over != nullptr && !SamePicture(*over, *root);
   })) << "over the window the pointer still shows the root's cursor";

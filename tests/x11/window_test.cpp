@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
+#include <functional>
 
 #include "platform/core.h"
 #include "process.h"
+#include "pump.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -24,54 +25,35 @@ namespace {
 
 const char *TITLE = "Esempio di audio 3D con OpenAL";
 
-// Runs frame-loop passes (pump one message, swap unless told not to) until
-// Done or the limit.
-template <typename F>
-bool PumpUntil(F Done, std::chrono::milliseconds Limit = std::chrono::seconds(5),
-               bool Swap = true) {
-  const auto deadline = std::chrono::steady_clock::now() + Limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (Done()) return true;
-    SetGLMsg();
-    if (Swap) SwapBuffers(DCWindow);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return Done();
-}
-
-// Hands out every message that waits, X events included, so that nothing
-// posted before now is handled after the test's next input. False when
-// messages keep coming.
-bool PumpUntilQuiet() {
-  TMsg waiting;
-  for (int i = 0; i < 1000; ++i) {
-    if (!PeekMessage(waiting, 0, 0, 0, PM_NOREMOVE)) return true;
-    SetGLMsg();
-  }
-  return false;
+// Frame-loop passes (one message handed out, then the swap) until Done.
+bool FramesUntil(const std::function<bool()> &Done) {
+  testsupport::TPumpSteps steps;
+  steps.AfterPass = [] { SwapBuffers(DCWindow); };
+  return testsupport::PumpUntil(Done, steps);
 }
 
 // Pumps until Done(counts) holds or the limit passes, counting the presses
-// and releases of one key that reach the window.
+// and releases of one key that reach the window; after each pass the key
+// table says what the messages so far said.
 struct TCounts {
   int KeyDowns = 0, KeyUps = 0;
 };
-template <typename F>
-TCounts PumpCounting(std::uint32_t Key, F Done,
-                     std::chrono::milliseconds Limit = std::chrono::seconds(10)) {
+template <typename F> TCounts PumpCounting(std::uint32_t Key, F Done) {
   TCounts counts;
-  const auto end = std::chrono::steady_clock::now() + Limit;
-  while (!Done(counts) && std::chrono::steady_clock::now() < end) {
-    TMsg msg;
-    if (PeekMessage(msg, 0, 0, 0, PM_REMOVE)) {
-      if (msg.Message == WM_KEYDOWN && msg.WParam == Key) ++counts.KeyDowns;
-      if (msg.Message == WM_KEYUP && msg.WParam == Key) ++counts.KeyUps;
-      DispatchMessage(msg);
+  bool counted = false; // whether the pass handed out one of the key's messages
+  testsupport::TPumpSteps steps;
+  steps.Watch = [&](const TMsg &Msg) {
+    counted = Msg.WParam == Key && (Msg.Message == WM_KEYDOWN || Msg.Message == WM_KEYUP);
+    if (counted) ++(Msg.Message == WM_KEYDOWN ? counts.KeyDowns : counts.KeyUps);
+    return true;
+  };
+  steps.AfterPass = [&] {
+    if (counted) {
       EXPECT_EQ(SetKey[Key], counts.KeyDowns > counts.KeyUps ? -1 : 0);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-  }
+    counted = false;
+  };
+  testsupport::PumpUntil([&] { return Done(counts); }, steps);
   return counts;
 }
 
@@ -99,7 +81,7 @@ protected:
     window = probe.WaitForWindow(TITLE);
     ASSERT_NE(window, 0u);
     // Let the window take the keyboard before input is sent.
-    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == HWindow; }));
+    ASSERT_TRUE(FramesUntil([&] { return GetForegroundWindow() == HWindow; }));
   }
   TXProbe probe;
   Window window = 0;
@@ -124,6 +106,9 @@ TEST_F(GLWindow, WindowedIs800By600AtTheCornerWithTitleAndFixedSize) {
   EXPECT_EQ(hints.min_height, 600);
   EXPECT_EQ(hints.max_height, 600);
   EXPECT_EQ(std::string(GetClassName(HWindow)), "GLWindow");
+  // The image-button class came with the window's, its record in the host state.
+  EXPECT_EQ(WindowClassEx.WndProc, &HoverButtonHandler);
+  EXPECT_STREQ(WindowClassEx.ClassName, "IMAGEBUTTON");
 }
 
 TEST_F(GLWindow, FullScreenTakesTheScreenSizeWithoutDecorations) {
@@ -187,9 +172,9 @@ TEST_F(GLWindow, KeysReachTheTableWithTheirCodesAndStayHeldThroughRepeats) {
   for (const auto &k : keys) {
     SCOPED_TRACE(k.Keysym);
     probe.Key(k.Keysym, true);
-    EXPECT_TRUE(PumpUntil([&] { return SetGLKey(static_cast<std::int32_t>(k.Code)); }));
+    EXPECT_TRUE(FramesUntil([&] { return SetGLKey(static_cast<std::int32_t>(k.Code)); }));
     probe.Key(k.Keysym, false);
-    EXPECT_TRUE(PumpUntil([&] { return !SetGLKey(static_cast<std::int32_t>(k.Code)); }));
+    EXPECT_TRUE(FramesUntil([&] { return !SetGLKey(static_cast<std::int32_t>(k.Code)); }));
   }
   // Held past the repeat delay: repeated presses, no release until the end.
   XKeyboardControl control{};
@@ -206,8 +191,7 @@ TEST_F(GLWindow, KeysReachTheTableWithTheirCodesAndStayHeldThroughRepeats) {
   const TCounts released = PumpCounting(VK_LEFT, [&](const TCounts &C) {
     if (C.KeyUps == 0) return false;
     probe.SyncDelivered();
-    TMsg waiting;
-    return !PeekMessage(waiting, 0, 0, 0, PM_NOREMOVE);
+    return testsupport::Quiet();
   });
   EXPECT_EQ(released.KeyUps, 1);
   EXPECT_FALSE(SetGLKey(std::int32_t{VK_LEFT}));
@@ -216,7 +200,7 @@ TEST_F(GLWindow, KeysReachTheTableWithTheirCodesAndStayHeldThroughRepeats) {
 TEST_F(GLWindow, EscapeClearsActiveAndLeavesTheWindowOnScreen) {
   Open(false);
   probe.Tap("Escape");
-  ASSERT_TRUE(PumpUntil([] { return !Active; }));
+  ASSERT_TRUE(FramesUntil([] { return !Active; }));
   EXPECT_FALSE(SetGLKey(std::int32_t{VK_ESCAPE}));
   EXPECT_TRUE(IsWindow(HWindow));
   EXPECT_NE(probe.WaitForWindow(TITLE, std::chrono::milliseconds(200)), 0u);
@@ -227,7 +211,7 @@ TEST_F(GLWindow, EscapeClearsActiveAndLeavesTheWindowOnScreen) {
 TEST_F(GLWindow, CloseButtonDestroysTheWindowAndTheLastPassDoesNoHarm) {
   Open(false);
   probe.Close(window);
-  ASSERT_TRUE(PumpUntil([] { return !Active; }));
+  ASSERT_TRUE(FramesUntil([] { return !Active; }));
   EXPECT_FALSE(IsWindow(HWindow));
   EXPECT_TRUE(probe.WaitForWindowGone(window));
   // The final pass of the frame loop draws and swaps into a window that is gone.
@@ -241,7 +225,7 @@ TEST_F(GLWindow, BurstOfPointerMotionIsWorkedOffWithinTwoFrames) {
   Open(false);
   // Everything the server has sent so far handed out: the burst is alone.
   probe.SyncDelivered();
-  ASSERT_TRUE(PumpUntilQuiet());
+  ASSERT_TRUE(testsupport::PumpUntil(testsupport::Quiet));
   // In batches, so that the server's own input queue never overflows; the
   // window still receives all of them at once.
   for (int i = 0; i < 1000; ++i) {
@@ -261,14 +245,14 @@ TEST_F(GLWindow, RealLeftDragTurnsTheViewOneDegreePerPixel) {
   Open(false);
   MSpeed = 2;
   probe.MoveTo(100, 100);
-  PumpUntil([] { return SetOMX == 100 && SetOMY == 100; });
+  ASSERT_TRUE(FramesUntil([] { return SetOMX == 100 && SetOMY == 100; }));
   probe.Button(1, true);
-  ASSERT_TRUE(PumpUntil([] { return LeftMouseDown; }));
+  ASSERT_TRUE(FramesUntil([] { return LeftMouseDown; }));
   for (int step = 1; step <= 10; ++step)
     probe.MoveTo(100 + 10 * step, 100 + 5 * step);
-  ASSERT_TRUE(PumpUntil([] { return SetOMX == 200 && SetOMY == 150; }));
+  ASSERT_TRUE(FramesUntil([] { return SetOMX == 200 && SetOMY == 150; }));
   probe.Button(1, false);
-  ASSERT_TRUE(PumpUntil([] { return !LeftMouseDown; }));
+  ASSERT_TRUE(FramesUntil([] { return !LeftMouseDown; }));
   EXPECT_EQ(YRot, 100.0f);
   EXPECT_EQ(XRot, 50.0f);
   EXPECT_EQ(GetCapture(), 0u);
@@ -286,11 +270,12 @@ TEST_F(GLWindow, MouseFreeModeHoldsTheCursorAtTheCentreAndClampsYRot) {
   // the centre, where the pointer then stands, is no move of its own.
   int moves = 0;
   while (YRot < 60.0f && moves < 40) {
-    ASSERT_TRUE(PumpUntilQuiet()) << "mouse moves keep coming after move " << moves;
+    ASSERT_TRUE(testsupport::PumpUntil(testsupport::Quiet))
+        << "mouse moves keep coming after move " << moves;
     const float before = XRot;
     probe.MoveTo(400 + 150, 300 + 150 + moves % 7);
     ++moves;
-    if (!PumpUntil([&] { return XRot != before; })) {
+    if (!FramesUntil([&] { return XRot != before; })) {
       TPoint cursor{};
       GetCursorPos(cursor);
       FAIL() << "move " << moves << " not taken: cursor at " << cursor.X << "," << cursor.Y << ", "
@@ -309,7 +294,7 @@ TEST_F(GLWindow, MouseFreeModeHoldsTheCursorAtTheCentreAndClampsYRot) {
   EXPECT_GT(XRot, 3.0f * 19); // unbounded: it keeps every step
   TPoint cursor{};
   EXPECT_TRUE(
-      PumpUntil([&] { return GetCursorPos(cursor) && cursor.X == 400 && cursor.Y == 300; }));
+      FramesUntil([&] { return GetCursorPos(cursor) && cursor.X == 400 && cursor.Y == 300; }));
   EXPECT_EQ(cursor.X, 400);
   EXPECT_EQ(cursor.Y, 300);
 }
@@ -350,7 +335,7 @@ TEST_F(GLWindow, StatusBarShowsItsTextInItsParts) {
     XDestroyImage(image);
     return dark > 30;
   };
-  EXPECT_TRUE(PumpUntil(painted, std::chrono::seconds(5), false)) << dark << " dark pixels";
+  EXPECT_TRUE(testsupport::PumpUntil(painted)) << dark << " dark pixels";
 }
 
 TEST(GLWindowErrors, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
@@ -394,10 +379,9 @@ TEST_F(GLWindow, ChildWithTheNullBrushLeavesWhatLiesUnderIt) {
   ASSERT_NE(child, 0u);
   // On screen, and every event its showing caused handed out (a background
   // would be painted then).
-  ASSERT_TRUE(PumpUntil([&] { return ViewableChild(probe, window, 50, 50); },
-                        std::chrono::seconds(5), false));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return ViewableChild(probe, window, 50, 50); }));
   probe.SyncDelivered();
-  ASSERT_TRUE(PumpUntilQuiet());
+  ASSERT_TRUE(testsupport::PumpUntil(testsupport::Quiet));
   probe.Sync();
   XImage *image = XGetImage(probe.Dpy(), window, 125, 125, 1, 1, AllPlanes, ZPixmap);
   ASSERT_NE(image, nullptr);

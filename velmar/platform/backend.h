@@ -1,23 +1,28 @@
 // The backend interface: every operation the portable core needs of a window
-// system, declared once with what it promises. Two backends implement it: X11
-// (the x11_* files, the only files that include X headers) and a headless one
-// that keeps windows, pointer, focus and pixels in memory for tests.
+// system, declared once with what it promises. Each backend implements it in
+// files of its own: X11 (the x11_* files, the only files that include X
+// headers) and a headless one that keeps windows, pointer, focus and pixels
+// in memory for tests. backend.cpp lists them and picks the one a program uses.
 //
-// A backend only turns window-system events into messages of the core's queue
-// (core::PostInput, PostMessage, a window's NeedsPaint) and the core's
-// operations into requests. It never calls a window procedure itself and never
-// writes the library's host state.
+// A backend reports what the user and the window system did only through the
+// typed input calls of input.h (a key, a button, a pointer move, a wheel
+// step, focus gained or lost, a close request, a window gone, a paint
+// request, a new place), with plain values, and turns the core's operations
+// into requests. The core alone makes messages and their parameters, keeps
+// the keys held down, the pointer capture and the windows' rectangles. A
+// backend never calls a window procedure, never posts a message itself and
+// never writes a window record's Rect or the library's host state.
 //
 // Windows that go behind the program's back: when the window system destroys
 // a native window of ours that the core did not destroy (another client
 // destroyed it or the frame around it, or the connection to the window system
 // was lost, which takes every window with it), the backend forgets that native
 // window and its descendants' (Native = 0, so that every later operation on
-// them does nothing) and names the window to core::NativeWindowGone. The core
-// runs the destruction in its next PeekMessage, as DestroyWindow does: WM_DESTROY
-// to the window and its descendants, their records freed. A program sees such a
-// window end as if it had been closed, and window procedures still run only
-// inside the core's calls.
+// them does nothing) and reports the window with core::InputWindowGone. The
+// core runs the destruction in its next PeekMessage, as DestroyWindow does:
+// WM_DESTROY to the window and its descendants, their records freed. A
+// program sees such a window end as if it had been closed, and window
+// procedures still run only inside the core's calls.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "core.h"
+#include "input.h"
 
 namespace platform::backend {
 
@@ -77,8 +83,9 @@ public:
   virtual bool WaitForEvent() = 0;
 
   // ---- Pointer and keyboard focus ---------------------------------------------------------
-  // All pointer input goes to Window until UngrabPointer, with positions
-  // relative to it wherever the pointer is.
+  // The window system sends every pointer event to us until UngrabPointer,
+  // wherever the pointer is (the core sends them to the window that has the
+  // capture).
   virtual bool GrabPointer(core::TWindowRecord &Window) = 0;
   virtual void UngrabPointer() = 0;
   // The pointer's position on the screen.
@@ -111,14 +118,16 @@ public:
                               std::uint32_t Type, int &Answer) = 0;
 };
 
-// The active backend: the one the program was linked or configured for
-// (SelectedBackend), unless a test has put another in its place.
+// The active backend: the one the program chose (SelectedBackend), unless a
+// test has put another in its place.
 TBackend &Active();
 void UseBackend(TBackend *Backend);
-// The program's own choice, defined by the backend library it links.
+// The first backend of the library's table, or the one VELMAR_BACKEND names
+// (backend.cpp).
 TBackend &SelectedBackend();
 
-// The headless backend, available to every program.
+// Each backend's one instance, defined in its own files.
 TBackend &Headless();
+TBackend &X11();
 
 } // namespace platform::backend

@@ -136,14 +136,11 @@ const TClassRecord *FindClass(const std::string &Name);
 // the file cannot be read (the reason goes to standard error).
 bool ReadCursorImage(TCursorPicture &Picture);
 
-// The window system has destroyed the native window behind a live record
-// behind our back (another client destroyed it, or its frame, or the
-// connection to the window system was lost). The backend calls this after it
-// has forgotten the native window and its descendants' (Native = 0); the next
-// PeekMessage then destroys the record as DestroyWindow does, WM_DESTROY
-// first to the window and then to its descendants.
-void NativeWindowGone(THandle Window);
-// Destroys the records that NativeWindowGone named (PeekMessage).
+// Marks a live window for destruction by the next PeekMessage, which sends
+// WM_DESTROY to it and then to its descendants, as DestroyWindow does (the
+// window system destroyed it behind the program's back: InputWindowGone).
+void DestroyLater(THandle Window);
+// Destroys the windows marked by DestroyLater (PeekMessage).
 void DestroyGoneWindows();
 
 // ---- Quit signals (quit_signals.cpp) --------------------------------------------
@@ -167,7 +164,8 @@ void ReleaseCurrentContext();
 
 // ---- Queue ---------------------------------------------------------------------------
 
-// Appends an input message. A pointer move merges into a move for the same
+// Appends an input message (made by the typed input calls of input.h, and by
+// TranslateMessage). A pointer move merges into a move for the same
 // window that still waits with no other input for that window after it, so
 // at most one move per window waits at a time between clicks and keys.
 // Character is what a key-down types (Windows-1252), 0 for none;

@@ -1,9 +1,8 @@
 // Cursor and icon objects read from files at load time; the backend turns
 // them into the window system's cursors and icons when a window appears.
-#include <cstdio>
-
 #include "core.h"
 #include "cursor_file.h"
+#include "report.h"
 
 namespace platform::core {
 
@@ -11,7 +10,7 @@ bool ReadCursorImage(TCursorPicture &Picture) {
   auto image = std::make_shared<TCursorImage>();
   std::string error;
   if (!ReadCursorFileFromPath(Picture.FileName.c_str(), *image, error)) {
-    std::fprintf(stderr, "%s: %s\n", Picture.FileName.c_str(), error.c_str());
+    Report("%s: %s", Picture.FileName.c_str(), error.c_str());
     return false;
   }
   Picture.Image = std::move(image);

@@ -3,7 +3,6 @@
 #include "pictures.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +12,7 @@
 
 #include "backend.h"
 #include "core.h"
+#include "report.h"
 
 namespace platform {
 
@@ -82,7 +82,7 @@ THandle LoadImage(THandle /*Instance*/, const char *Name, std::uint32_t Type, in
   TBitmapData bitmap;
   std::string error;
   if (!ReadBmpFile(Name, bitmap.Image, error)) {
-    std::fprintf(stderr, "%s: %s\n", Name != nullptr ? Name : "(null)", error.c_str());
+    Report("%s: %s", Name != nullptr ? Name : "(null)", error.c_str());
     return 0;
   }
   return core::AddObject(std::move(bitmap));

@@ -2,8 +2,8 @@
 #include "headless_backend.h"
 
 #include <algorithm>
-#include <bitset>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 #include "pixel_format.h"
@@ -12,20 +12,14 @@ namespace platform::headless {
 
 namespace {
 
-struct TPending {
-  TMsg Msg;
-  std::uint8_t Character = 0;
-  bool Destroyed = false; // the window system destroyed Msg.Window
-};
-
 struct TState {
   std::unordered_map<std::uintptr_t, TWindowState> Windows; // by Native
   std::uintptr_t LastNative = 0;
-  std::deque<TPending> Pending;
+  // What the window system has to tell the core, oldest first.
+  std::deque<std::function<void()>> Pending;
   TPoint Pointer;
-  THandle Grabbed = 0;
-  THandle Focus = 0;
-  std::bitset<256> KeysDown;
+  core::THeldKeys Held; // buttons and modifier keys
+  THandle Focus = 0;    // top-level window with the keyboard focus
   int LastContext = 0;
 };
 
@@ -39,17 +33,72 @@ TWindowState *WindowState(const core::TWindowRecord &Window) {
   return Window.Native != 0 && it != State().Windows.end() ? &it->second : nullptr;
 }
 
-// The screen position of a window's client area.
-TPoint ScreenOrigin(THandle Window) {
-  TRect rect;
-  GetWindowRect(Window, rect);
-  return {rect.Left, rect.Top};
+// Where a window is on the screen: its place, moved by its ancestors'.
+TRect ScreenRect(const core::TWindowRecord &Window) {
+  const TWindowState *state = WindowState(Window);
+  if (state == nullptr) return {};
+  TRect rect = state->Place;
+  if (const core::TWindowRecord *parent = core::FindWindow(Window.Parent)) {
+    const TRect outer = ScreenRect(*parent);
+    rect = {rect.Left + outer.Left, rect.Top + outer.Top, rect.Right + outer.Left,
+            rect.Bottom + outer.Top};
+  }
+  return rect;
 }
 
-TLParam PackPoint(std::int32_t X, std::int32_t Y) {
-  // Two unsigned 16-bit halves, so points left of or above the window wrap.
-  return static_cast<TLParam>((static_cast<std::uint32_t>(Y) & 0xFFFF) << 16 |
-                              (static_cast<std::uint32_t>(X) & 0xFFFF));
+// Whether the screen point lies on the window: mapped, inside its rectangle
+// and inside its shape.
+bool Covers(const core::TWindowRecord &Window, TPoint Screen) {
+  const TWindowState *state = WindowState(Window);
+  if (state == nullptr || !state->Mapped) return false;
+  const TRect rect = ScreenRect(Window);
+  if (Screen.X < rect.Left || Screen.X >= rect.Right || Screen.Y < rect.Top ||
+      Screen.Y >= rect.Bottom)
+    return false;
+  if (!state->Shaped) return true;
+  const TPoint p{Screen.X - rect.Left, Screen.Y - rect.Top};
+  return std::any_of(state->Shape.begin(), state->Shape.end(), [&](const TRect &R) {
+    return p.X >= R.Left && p.X < R.Right && p.Y >= R.Top && p.Y < R.Bottom;
+  });
+}
+
+// The deepest window of ours at a screen point, 0 for none: newer windows lie
+// above older ones, children above their parent.
+THandle WindowAt(TPoint Screen) {
+  core::TWindowRecord *found = nullptr;
+  core::ForEachWindow([&](core::TWindowRecord &Window) {
+    if (Window.Parent == 0 && Covers(Window, Screen)) found = &Window;
+  });
+  for (core::TWindowRecord *inside = found; inside != nullptr;) {
+    found = inside;
+    inside = nullptr;
+    for (const THandle child : found->Children)
+      if (core::TWindowRecord *record = core::FindWindow(child); record && Covers(*record, Screen))
+        inside = record;
+  }
+  return found != nullptr ? found->Handle : 0;
+}
+
+core::TPointerInput PointerHere() {
+  core::TPointerInput at;
+  at.Screen = State().Pointer;
+  at.Under = WindowAt(at.Screen);
+  at.Held = State().Held;
+  return at;
+}
+
+void Later(std::function<void()> Event) {
+  State().Pending.push_back(std::move(Event));
+}
+
+// The keyboard focus moves: the window system tells the window that loses it
+// and the one that gains it.
+void MoveFocus(THandle Window) {
+  const THandle old = State().Focus;
+  if (old == Window) return;
+  State().Focus = Window;
+  if (old != 0) Later([old] { core::InputFocusChange(old, false); });
+  if (Window != 0) Later([Window] { core::InputFocusChange(Window, true); });
 }
 
 // The formats of a simple GL driver: double-buffered RGBA with depth and
@@ -71,6 +120,16 @@ std::vector<TPixelFormatDescriptor> Formats() {
   return {full, plain};
 }
 
+// Puts the window at Place; the pixels follow its size, and what they held is gone.
+void Place(const core::TWindowRecord &Window, const TRect &Place) {
+  TWindowState *state = WindowState(Window);
+  if (state == nullptr) return;
+  state->Place = Place;
+  state->Width = std::max(Place.Right - Place.Left, 0);
+  state->Height = std::max(Place.Bottom - Place.Top, 0);
+  state->Pixels.assign(static_cast<std::size_t>(state->Width) * state->Height, 0);
+}
+
 class THeadlessBackend final : public backend::TBackend {
 public:
   const char *Name() const override { return "headless"; }
@@ -84,10 +143,8 @@ public:
       if (parent == nullptr || WindowState(*parent) == nullptr) return false;
     }
     Window.Native = ++State().LastNative;
-    TWindowState &state = State().Windows[Window.Native];
-    state.Width = std::max(Window.Rect.Right - Window.Rect.Left, 0);
-    state.Height = std::max(Window.Rect.Bottom - Window.Rect.Top, 0);
-    state.Pixels.assign(static_cast<std::size_t>(state.Width) * state.Height, 0);
+    State().Windows[Window.Native];
+    Place(Window, Window.Rect);
     return true;
   }
   void DestroyWindow(core::TWindowRecord &Window) override {
@@ -96,22 +153,20 @@ public:
     for (const THandle child : Window.Children)
       if (core::TWindowRecord *record = core::FindAnyWindow(child)) DestroyWindow(*record);
     if (State().Focus == Window.Handle) State().Focus = 0;
-    if (State().Grabbed == Window.Handle) State().Grabbed = 0;
   }
   void ShowWindow(core::TWindowRecord &Window, bool Show) override {
     TWindowState *state = WindowState(Window);
     if (state == nullptr) return;
     state->Mapped = Show;
-    // A new top-level window takes the keyboard, as under X with our event loop.
-    if (Show && Window.Parent == 0) State().Focus = Window.Handle;
+    // A new top-level window takes the keyboard, as under X with our event
+    // loop; a hidden one lets it go.
+    if (Window.Parent != 0) return;
+    if (Show)
+      MoveFocus(Window.Handle);
+    else if (State().Focus == Window.Handle)
+      MoveFocus(0);
   }
-  void MoveWindow(core::TWindowRecord &Window) override {
-    TWindowState *state = WindowState(Window);
-    if (state == nullptr) return;
-    state->Width = std::max(Window.Rect.Right - Window.Rect.Left, 0);
-    state->Height = std::max(Window.Rect.Bottom - Window.Rect.Top, 0);
-    state->Pixels.assign(static_cast<std::size_t>(state->Width) * state->Height, 0);
-  }
+  void MoveWindow(core::TWindowRecord &Window) override { Place(Window, Window.Rect); }
   void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) override {
     TWindowState *state = WindowState(Window);
     if (state == nullptr) return;
@@ -140,26 +195,17 @@ public:
   void PumpEvents() override {
     auto &pending = State().Pending;
     while (!pending.empty()) {
-      const TPending event = pending.front();
+      const std::function<void()> event = std::move(pending.front());
       pending.pop_front();
-      if (event.Destroyed) {
-        if (core::TWindowRecord *window = core::FindWindow(event.Msg.Window)) {
-          DestroyWindow(*window); // the native side, descendants included
-          core::NativeWindowGone(window->Handle);
-        }
-      } else if (event.Msg.Message == WM_CLOSE)
-        PostMessage(event.Msg.Window, WM_CLOSE, 0, 0);
-      else if (core::FindWindow(event.Msg.Window) != nullptr)
-        core::PostInput(event.Msg, event.Character);
+      event();
     }
   }
   bool WaitForEvent() override { return !State().Pending.empty(); }
 
-  bool GrabPointer(core::TWindowRecord &Window) override {
-    State().Grabbed = Window.Handle;
-    return true;
-  }
-  void UngrabPointer() override { State().Grabbed = 0; }
+  // Without a window system every pointer event reaches the core already; it
+  // sends them to the window that has the capture.
+  bool GrabPointer(core::TWindowRecord &Window) override { return WindowState(Window) != nullptr; }
+  void UngrabPointer() override {}
   bool QueryPointer(TPoint &Point) override {
     Point = State().Pointer;
     return true;
@@ -207,52 +253,79 @@ const TWindowState *StateOf(THandle Window) {
   return record != nullptr ? WindowState(*record) : nullptr;
 }
 
-void InjectKey(THandle Window, std::uint32_t VirtualKey, bool Down, std::uint8_t Character) {
-  auto &keys = State().KeysDown;
-  const std::size_t key = VirtualKey & 0xFF;
-  const bool wasDown = keys.test(key);
-  keys.set(key, Down);
-  std::uint32_t lparam = 1; // repeat count
-  if (wasDown || !Down) lparam |= 1u << 30;
-  if (!Down) lparam |= 1u << 31;
-  const TPoint at = State().Pointer;
-  State().Pending.push_back(
-      {TMsg{Window, Down ? WM_KEYDOWN : WM_KEYUP, VirtualKey, static_cast<TLParam>(lparam), 0, at},
-       Down ? Character : std::uint8_t{0}});
+TRect ScreenPlace(THandle Window) {
+  const core::TWindowRecord *record = core::FindWindow(Window);
+  return record != nullptr ? ScreenRect(*record) : TRect{};
 }
 
-void InjectPointer(THandle Window, std::uint32_t Message, std::int32_t X, std::int32_t Y,
-                   TWParam Keys) {
-  const TPoint origin = ScreenOrigin(Window);
-  TPoint &pointer = State().Pointer;
-  pointer = {origin.X + X, origin.Y + Y};
-  THandle target = Window;
-  if (core::FindWindow(State().Grabbed) != nullptr && State().Grabbed != Window) {
-    target = State().Grabbed;
-    const TPoint grabOrigin = ScreenOrigin(target);
-    X = pointer.X - grabOrigin.X;
-    Y = pointer.Y - grabOrigin.Y;
+void InjectKey(std::uint32_t VirtualKey, bool Down, std::uint8_t Character, std::uint8_t ScanCode,
+               bool Extended) {
+  if (VirtualKey == VK_SHIFT) State().Held.Shift = Down;
+  if (VirtualKey == VK_CONTROL) State().Held.Control = Down;
+  core::TKeyInput key;
+  key.VirtualKey = VirtualKey;
+  key.ScanCode = ScanCode;
+  key.Extended = Extended;
+  key.Pressed = Down;
+  key.Character = Down ? Character : std::uint8_t{0};
+  key.Screen = State().Pointer;
+  const THandle focus = State().Focus;
+  Later([focus, key] { core::InputKey(focus, key); });
+}
+
+void InjectPointer(THandle Window, std::int32_t X, std::int32_t Y) {
+  const TRect origin = ScreenPlace(Window);
+  State().Pointer = {origin.Left + X, origin.Top + Y};
+  const core::TPointerInput at = PointerHere();
+  Later([at] { core::InputPointerMove(at); });
+}
+
+void InjectButton(core::TMouseButton Button, bool Down) {
+  const core::TPointerInput at = PointerHere(); // with what was held before
+  core::THeldKeys &held = State().Held;
+  switch (Button) {
+  case core::TMouseButton::LEFT: held.Left = Down; break;
+  case core::TMouseButton::MIDDLE: held.Middle = Down; break;
+  case core::TMouseButton::RIGHT: held.Right = Down; break;
   }
-  State().Pending.push_back({TMsg{target, Message, Keys, PackPoint(X, Y), 0, pointer}, 0});
+  Later([at, Button, Down] { core::InputButton(at, Button, Down); });
+}
+
+void InjectWheel(int Notches) {
+  const core::TPointerInput at = PointerHere();
+  Later([at, Notches] { core::InputWheel(at, Notches); });
+}
+
+void InjectFocus(THandle Window) {
+  MoveFocus(Window);
 }
 
 void InjectClose(THandle Window) {
-  State().Pending.push_back({TMsg{Window, WM_CLOSE, 0, 0, 0, {}}, 0});
+  Later([Window] { core::InputClose(Window); });
 }
 
 void InjectDestroyed(THandle Window) {
-  State().Pending.push_back({TMsg{Window, 0, 0, 0, 0, {}}, 0, true});
+  Later([Window] {
+    if (core::TWindowRecord *window = core::FindWindow(Window)) {
+      backend::Headless().DestroyWindow(*window); // the native side, descendants included
+      core::InputWindowGone(Window);
+    }
+  });
 }
 
-void SetFocus(THandle Window) {
-  State().Focus = Window;
+void InjectPlace(THandle Window, const TRect &Rect) {
+  if (const core::TWindowRecord *window = core::FindWindow(Window)) Place(*window, Rect);
+  Later([Window, Rect] { core::InputPlace(Window, Rect); });
+}
+
+void InjectPaint(THandle Window) {
+  Later([Window] { core::InputPaint(Window); });
 }
 
 void Reset() {
   TState &state = State();
   state.Pending.clear();
-  state.KeysDown.reset();
-  state.Grabbed = 0;
+  state.Held = {};
   state.Focus = 0;
   state.Pointer = {};
 }

@@ -1,8 +1,9 @@
 // The headless backend: windows, pointer, keyboard focus and pixels held in
 // memory, with no window system at all. A program gets it by linking the
-// headless library, or with VELMAR_BACKEND=headless. Tests drive it by
-// injecting events, which the next pump turns into messages as a window
-// system's events would be, and read back what a window shows.
+// headless library, or with VELMAR_BACKEND=headless. Tests drive it as a user
+// and a window manager would: the injected events wait, as a window system's
+// would, until the next pump hands them to the core's typed input calls; and
+// they read back what a window shows.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ constexpr int SCREEN_HEIGHT = 1024;
 
 // What the backend holds of one window.
 struct TWindowState {
+  // Top-level: the client area on the screen; child: its place in the parent's.
+  TRect Place;
   bool Mapped = false;
   bool Shaped = false;
   std::vector<TRect> Shape;             // when Shaped: the union of these is the window
@@ -27,23 +30,34 @@ struct TWindowState {
 
 // The state of a window (null for one the backend does not know).
 const TWindowState *StateOf(THandle Window);
+// Where the window is on the screen, as the backend has placed it.
+TRect ScreenPlace(THandle Window);
 
-// ---- Injected input: taken into the queue by the next pump ---------------------
-// A key going down (repeating while held) or up; Character is what it types.
-void InjectKey(THandle Window, std::uint32_t VirtualKey, bool Down, std::uint8_t Character = 0);
-// A pointer message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) at client point (X, Y)
-// of Window; the pointer moves there. While a window has the capture, the
-// message goes to it with the point taken relative to it.
-void InjectPointer(THandle Window, std::uint32_t Message, std::int32_t X, std::int32_t Y,
-                   TWParam Keys = 0);
+// ---- Injected input: taken into the core by the next pump ---------------------
+// A key going down (again, while held) or up in the window that has the
+// keyboard focus; Character is what a press types.
+void InjectKey(std::uint32_t VirtualKey, bool Down, std::uint8_t Character = 0,
+               std::uint8_t ScanCode = 0, bool Extended = false);
+// The pointer moves to client point (X, Y) of Window (0: to screen point (X, Y)).
+void InjectPointer(THandle Window, std::int32_t X, std::int32_t Y);
+// A button goes down or up where the pointer is.
+void InjectButton(core::TMouseButton Button, bool Down);
+// Notches of the wheel where the pointer is, positive away from the user.
+void InjectWheel(int Notches);
+// The keyboard focus goes to a top-level window, or with 0 to none of ours
+// (another program took it).
+void InjectFocus(THandle Window);
 // The window manager's close button.
 void InjectClose(THandle Window);
 // Another client destroys the window (with its descendants) behind the
 // program's back.
 void InjectDestroyed(THandle Window);
-// Gives the keyboard focus to a top-level window (0: none).
-void SetFocus(THandle Window);
-// Forgets pending input and pointer state (tests).
+// The window manager moves or resizes a top-level window: its client area
+// goes to Rect on the screen.
+void InjectPlace(THandle Window, const TRect &Rect);
+// Another window uncovered the window: it has to be drawn again.
+void InjectPaint(THandle Window);
+// Forgets pending input, the pointer, the buttons held and the focus (tests).
 void Reset();
 
 } // namespace platform::headless

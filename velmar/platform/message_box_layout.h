@@ -14,12 +14,6 @@
 
 namespace platform::msgbox {
 
-// The dialog's font: the core fixed font in its Unicode encoding (every
-// Windows-1252 character has a glyph in it). "fixed" (ISO 8859-1) is the
-// fallback when a server lacks it.
-constexpr const char *MSGBOX_FONT = "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-iso10646-1";
-constexpr const char *MSGBOX_FALLBACK_FONT = "fixed";
-
 // Button captions, Windows-1252.
 constexpr const char *MSGBOX_YES = "S\xEC";
 constexpr const char *MSGBOX_NO = "No";

@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "core.h"
 #include "backend.h"
+#include "core.h"
+#include "input.h"
 
 namespace platform {
 
@@ -22,7 +23,6 @@ struct TQueue {
   TQueued LastKeyDown;          // the key-down last taken out, for TranslateMessage
   bool QuitPosted = false;
   int QuitCode = 0;
-  THandle Capture = 0;
 };
 
 TQueue &Queue() {
@@ -184,9 +184,7 @@ TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam /*WParam*/
     GetWindowRect(Window, rect);
     const auto x = static_cast<std::int16_t>(LParam & 0xFFFF) + rect.Left;
     const auto y = static_cast<std::int16_t>((LParam >> 16) & 0xFFFF) + rect.Top;
-    const TLParam at = static_cast<TLParam>(static_cast<std::uint32_t>(
-        (static_cast<std::uint32_t>(y) & 0xFFFF) << 16 | (static_cast<std::uint32_t>(x) & 0xFFFF)));
-    SendMessage(Window, WM_CONTEXTMENU, Window, at);
+    SendMessage(Window, WM_CONTEXTMENU, Window, core::PackPoint(x, y));
     return 0;
   }
   case WM_SYSCOMMAND: return 0;
@@ -195,26 +193,6 @@ TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam /*WParam*/
 }
 
 // ---- Pointer -----------------------------------------------------------------------------
-
-THandle SetCapture(THandle Window) {
-  const THandle previous = core::Queue().Capture;
-  TWindowRecord *window = FindWindow(Window);
-  if (window == nullptr) return previous;
-  core::Queue().Capture = Window;
-  backend::Active().GrabPointer(*window);
-  return previous;
-}
-
-bool ReleaseCapture() {
-  core::Queue().Capture = 0;
-  backend::Active().UngrabPointer();
-  return true;
-}
-
-THandle GetCapture() {
-  const THandle capture = core::Queue().Capture;
-  return FindWindow(capture) != nullptr ? capture : 0;
-}
 
 bool GetCursorPos(TPoint &Point) {
   return backend::Active().QueryPointer(Point);

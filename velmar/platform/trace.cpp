@@ -1,9 +1,10 @@
 #include "trace.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "report.h"
 
 namespace platform {
 
@@ -19,9 +20,7 @@ void Trace(const char *Format, ...) {
   if (!TraceEnabled()) return;
   std::va_list args;
   va_start(args, Format);
-  std::fputs("velmar: ", stderr);
-  std::vfprintf(stderr, Format, args);
-  std::fputc('\n', stderr);
+  ReportV(Format, args);
   va_end(args);
 }
 

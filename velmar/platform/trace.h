@@ -6,7 +6,7 @@
 namespace platform {
 
 bool TraceEnabled();
-// printf-style; prefixed with "velmar: ".
+// printf-style; a line of Report (report.h).
 void Trace(const char *Format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace platform

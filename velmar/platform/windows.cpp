@@ -4,8 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "core.h"
 #include "backend.h"
+#include "core.h"
+#include "input.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ struct TState {
   std::set<THandle> Windows; // every window record in the table, oldest first
   std::map<int, THandle> SystemCursors, SystemIcons, SysColorBrushes, StockObjects;
   std::uint16_t NextAtom = 0xC000;
-  std::vector<THandle> Gone; // windows whose native window the window system destroyed
+  std::vector<THandle> Gone; // windows to destroy in the next PeekMessage
 };
 
 TState &State() {
@@ -63,7 +64,7 @@ TWindowRecord *TopLevelOf(TWindowRecord *Window) {
   return Window;
 }
 
-void NativeWindowGone(THandle Window) {
+void DestroyLater(THandle Window) {
   if (FindWindow(Window) != nullptr) State().Gone.push_back(Window);
 }
 
@@ -97,6 +98,7 @@ void ResetForTesting() {
   State() = TState{};
   ClearObjects();
   ResetQueueForTesting();
+  ResetInputForTesting();
 }
 
 namespace {
@@ -152,6 +154,7 @@ void DestroyTree(TWindowRecord &Window) {
   window->Destroyed = true;
   window->Visible = false;
   DropMessagesFor(handle);
+  ForgetKeysOf(handle);
 }
 
 // Frees the records of a destroyed tree with what each window owns: its

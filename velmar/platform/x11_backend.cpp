@@ -1,10 +1,4 @@
-// The X11 backend: the backend interface over the x11_* files, and the
-// program's choice of backend when it links this library.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "trace.h"
+// The X11 backend: the backend interface over the x11_* files.
 #include "x11_internal.h"
 
 namespace platform::x11 {
@@ -72,26 +66,13 @@ public:
 
 } // namespace
 
-backend::TBackend &Backend() {
-  static TX11Backend backend;
-  return backend;
-}
-
 } // namespace platform::x11
 
 namespace platform::backend {
 
-// X11, unless VELMAR_BACKEND=headless asks for the headless backend (a
-// program run where no window system is wanted, such as a test).
-TBackend &SelectedBackend() {
-  const char *name = std::getenv("VELMAR_BACKEND");
-  if (name != nullptr && std::strcmp(name, "headless") == 0) {
-    Trace("backend: headless (VELMAR_BACKEND)");
-    return Headless();
-  }
-  if (name != nullptr && name[0] != '\0' && std::strcmp(name, "x11") != 0)
-    std::fprintf(stderr, "velmar: unknown VELMAR_BACKEND \"%s\": using x11\n", name);
-  return x11::Backend();
+TBackend &X11() {
+  static x11::TX11Backend backend;
+  return backend;
 }
 
 } // namespace platform::backend

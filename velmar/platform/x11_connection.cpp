@@ -6,10 +6,10 @@
 #include <X11/extensions/Xext.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "report.h"
 #include "trace.h"
 #include "x11_internal.h"
 
@@ -90,7 +90,7 @@ void SharedConnectionLost(Display *, void *) {
   TConnection &shared = Shared();
   if (shared.Lost) return;
   shared.Lost = true;
-  std::fprintf(stderr, "velmar: the connection to the X display was lost\n");
+  Report("the connection to the X display was lost");
 }
 
 } // namespace
@@ -137,8 +137,7 @@ int HandleError(Display *Dpy, XErrorEvent *Error) {
           Error->minor_code);
     return 0;
   }
-  std::fprintf(stderr, "velmar: X error: %s (request %d.%d)\n", text.c_str(), Error->request_code,
-               Error->minor_code);
+  Report("X error: %s (request %d.%d)", text.c_str(), Error->request_code, Error->minor_code);
   return 0;
 }
 

@@ -1,11 +1,9 @@
-// X events into messages, and the pointer and focus services.
+// X events into the core's typed input calls, and the pointer and focus services.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
-
-#include <bitset>
 
 #include "x11_internal.h"
 #include "x11_keymap.h"
@@ -14,55 +12,44 @@ namespace platform::x11 {
 
 namespace {
 
-struct TPointerState {
-  THandle Grabbed = 0;
-  int OriginX = 0, OriginY = 0; // root position of the grabbing window's client area
-  std::bitset<256> KeysDown;    // by X keycode, for the previous-state bit of key messages
-  bool Moved = false;           // whether LastX and LastY hold a motion's root position
+struct TEventState {
+  bool Moved = false; // whether LastX and LastY hold a motion's root position
   int LastX = 0, LastY = 0;
   bool DetectableRepeat = true; // the server reports held keys as presses only
 };
 
-TPointerState &Pointer() {
-  static TPointerState state;
+TEventState &Events() {
+  static TEventState state;
   return state;
 }
 
-TLParam PackPoint(int X, int Y) {
-  // Two unsigned 16-bit halves, so points left of or above the window wrap.
-  const std::uint32_t packed =
-      (static_cast<std::uint32_t>(Y) & 0xFFFF) << 16 | (static_cast<std::uint32_t>(X) & 0xFFFF);
-  return static_cast<TLParam>(packed);
+core::THeldKeys HeldKeys(unsigned int State) {
+  core::THeldKeys held;
+  held.Left = (State & Button1Mask) != 0;
+  held.Middle = (State & Button2Mask) != 0;
+  held.Right = (State & Button3Mask) != 0;
+  held.Shift = (State & ShiftMask) != 0;
+  held.Control = (State & ControlMask) != 0;
+  return held;
 }
 
-TWParam MouseKeyFlags(unsigned int State) {
-  TWParam flags = 0;
-  if (State & Button1Mask) flags |= MK_LBUTTON;
-  if (State & Button2Mask) flags |= MK_MBUTTON;
-  if (State & Button3Mask) flags |= MK_RBUTTON;
-  if (State & ShiftMask) flags |= MK_SHIFT;
-  if (State & ControlMask) flags |= MK_CONTROL;
-  return flags;
-}
-
-// Where a pointer event goes: the capture window, with the position taken
-// relative to it wherever the pointer is, or the window under the pointer.
-core::TWindowRecord *PointerTarget(::Window EventWindow, int X, int Y, int RootX, int RootY,
-                                   int &ClientX, int &ClientY) {
-  if (core::TWindowRecord *captured = core::FindWindow(Pointer().Grabbed)) {
-    ClientX = RootX - Pointer().OriginX;
-    ClientY = RootY - Pointer().OriginY;
-    return captured;
-  }
-  ClientX = X;
-  ClientY = Y;
-  return FindByNative(EventWindow);
+// A pointer event as the core takes it: our window that the event names, the
+// pointer's place on the screen, and what was held.
+core::TPointerInput PointerAt(::Window EventWindow, int RootX, int RootY, unsigned int State,
+                              ::Time Time) {
+  core::TPointerInput at;
+  const core::TWindowRecord *under = FindByNative(EventWindow);
+  at.Under = under != nullptr ? under->Handle : 0;
+  at.Screen = {RootX, RootY};
+  at.Held = HeldKeys(State);
+  at.Time = static_cast<std::uint32_t>(Time);
+  return at;
 }
 
 // X11: without detectable autorepeat a held key sends a release and a press
 // with the same time stamp for every repeat. Such a release is no release.
 bool IsRepeatRelease(Display *Dpy, const XKeyEvent &Event) {
-  if (Pointer().DetectableRepeat || XEventsQueued(Dpy, QueuedAfterReading) == 0) return false;
+  if (Events().DetectableRepeat || XEventsQueued(Dpy, QueuedAfterReading) == 0) return false;
   XEvent next;
   XPeekEvent(Dpy, &next);
   return next.type == KeyPress && next.xkey.window == Event.window &&
@@ -70,7 +57,7 @@ bool IsRepeatRelease(Display *Dpy, const XKeyEvent &Event) {
 }
 
 void TranslateKey(Display *Dpy, XKeyEvent &Event, bool Press) {
-  core::TWindowRecord *target = FindByNative(Event.window);
+  const core::TWindowRecord *target = FindByNative(Event.window);
   if (target == nullptr) return;
   if (!Press && IsRepeatRelease(Dpy, Event)) return;
   KeySym keysym = XkbKeycodeToKeysym(Dpy, static_cast<KeyCode>(Event.keycode), 0, 0);
@@ -80,79 +67,41 @@ void TranslateKey(Display *Dpy, XKeyEvent &Event, bool Press) {
     if (second >= XK_KP_0 && second <= XK_KP_9) keysym = second;
     if (second == XK_KP_Decimal) keysym = second;
   }
-  const std::uint32_t code = VirtualKeyFromKey(KeyNameOf(Dpy, Event.keycode), keysym);
-  if (code == 0) return;
-
-  auto &down = Pointer().KeysDown;
-  const unsigned keycode = Event.keycode & 0xFF;
-  const bool wasDown = down.test(keycode);
-  down.set(keycode, Press);
-
-  std::uint32_t lparam = 1; // repeat count
-  lparam |= ((keycode - 8) & 0xFFu) << 16;
-  if (IsExtendedKey(keysym)) lparam |= 1u << 24;
-  if (wasDown || !Press) lparam |= 1u << 30;
-  if (!Press) lparam |= 1u << 31;
+  core::TKeyInput key;
+  key.VirtualKey = VirtualKeyFromKey(KeyNameOf(Dpy, Event.keycode), keysym);
+  if (key.VirtualKey == 0) return;
+  // X11: keycodes are the keyboard's scan codes plus 8.
+  key.ScanCode = static_cast<std::uint8_t>((Event.keycode - 8) & 0xFF);
+  key.Extended = IsExtendedKey(keysym);
+  key.Pressed = Press;
+  key.Time = static_cast<std::uint32_t>(Event.time);
+  key.Screen = {Event.x_root, Event.y_root};
   // The character the key types (Latin-1, which Windows-1252 extends), for TranslateMessage.
-  std::uint8_t character = 0;
   if (Press) {
     char text[8] = {};
     KeySym ignored = 0;
     if (XLookupString(&Event, text, sizeof text, &ignored, nullptr) == 1)
-      character = static_cast<std::uint8_t>(text[0]);
+      key.Character = static_cast<std::uint8_t>(text[0]);
   }
-  TMsg msg{target->Handle,
-           Press ? WM_KEYDOWN : WM_KEYUP,
-           code,
-           static_cast<TLParam>(lparam),
-           static_cast<std::uint32_t>(Event.time),
-           {Event.x_root, Event.y_root}};
-  core::PostInput(msg, character);
+  core::InputKey(target->Handle, key);
 }
 
 void TranslateButton(XButtonEvent &Event, bool Press) {
-  int x = 0, y = 0;
-  core::TWindowRecord *target =
-      PointerTarget(Event.window, Event.x, Event.y, Event.x_root, Event.y_root, x, y);
-  if (target == nullptr) return;
-  TWParam flags = MouseKeyFlags(Event.state);
-  std::uint32_t message = 0;
+  const core::TPointerInput at =
+      PointerAt(Event.window, Event.x_root, Event.y_root, Event.state, Event.time);
   switch (Event.button) {
-  case Button1:
-    message = Press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    flags = Press ? flags | MK_LBUTTON : flags & ~MK_LBUTTON;
-    break;
-  case Button2:
-    message = Press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    flags = Press ? flags | MK_MBUTTON : flags & ~MK_MBUTTON;
-    break;
-  case Button3:
-    message = Press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    flags = Press ? flags | MK_RBUTTON : flags & ~MK_RBUTTON;
-    break;
+  case Button1: core::InputButton(at, core::TMouseButton::LEFT, Press); break;
+  case Button2: core::InputButton(at, core::TMouseButton::MIDDLE, Press); break;
+  case Button3: core::InputButton(at, core::TMouseButton::RIGHT, Press); break;
+  // X11: the wheel is two more buttons; a notch is a press and a release.
   case Button4:
-  case Button5: {
-    if (!Press) return;
-    // One notch of the wheel is 120, forwards positive; the point is on the screen.
-    const std::int16_t delta = Event.button == Button4 ? 120 : -120;
-    const TWParam wparam =
-        (static_cast<TWParam>(static_cast<std::uint16_t>(delta)) << 16) | (flags & 0xFFFF);
-    core::PostInput(TMsg{core::TopLevelOf(target)->Handle,
-                         WM_MOUSEWHEEL,
-                         wparam,
-                         PackPoint(Event.x_root, Event.y_root),
-                         static_cast<std::uint32_t>(Event.time),
-                         {Event.x_root, Event.y_root}});
-    return;
+    if (Press) core::InputWheel(at, 1);
+    break;
+  case Button5:
+    if (Press) core::InputWheel(at, -1);
+    break;
+  default: break;
   }
-  default: return;
-  }
-  core::PostInput(TMsg{target->Handle,
-                       message,
-                       flags,
-                       PackPoint(x, y),
-                       static_cast<std::uint32_t>(Event.time),
-                       {Event.x_root, Event.y_root}});
 }
 
 void TranslateMotion(XMotionEvent &Event) {
@@ -161,36 +110,35 @@ void TranslateMotion(XMotionEvent &Event) {
   // warps the pointer back to a fixed point on every move (the mouse-free view)
   // would feed itself a move on every frame, and a user's movement falling
   // between its cursor read and its warp would be lost.
-  TPointerState &pointer = Pointer();
-  if (pointer.Moved && Event.x_root == pointer.LastX && Event.y_root == pointer.LastY) return;
-  pointer.Moved = true;
-  pointer.LastX = Event.x_root;
-  pointer.LastY = Event.y_root;
-  int x = 0, y = 0;
-  core::TWindowRecord *target =
-      PointerTarget(Event.window, Event.x, Event.y, Event.x_root, Event.y_root, x, y);
-  if (target == nullptr) return;
-  core::PostInput(TMsg{target->Handle,
-                       WM_MOUSEMOVE,
-                       MouseKeyFlags(Event.state),
-                       PackPoint(x, y),
-                       static_cast<std::uint32_t>(Event.time),
-                       {Event.x_root, Event.y_root}});
+  TEventState &events = Events();
+  if (events.Moved && Event.x_root == events.LastX && Event.y_root == events.LastY) return;
+  events.Moved = true;
+  events.LastX = Event.x_root;
+  events.LastY = Event.y_root;
+  core::InputPointerMove(
+      PointerAt(Event.window, Event.x_root, Event.y_root, Event.state, Event.time));
 }
 
-void TranslateConfigure(XConfigureEvent &Event) {
-  core::TWindowRecord *window = FindByNative(Event.window);
+// Tells the core where a top-level window's client area is on the screen, W x H.
+void ReportPlace(Display *Dpy, ::Window Win, int W, int H) {
+  const core::TWindowRecord *window = FindByNative(Win);
   if (window == nullptr || window->Parent != 0) return;
-  const int oldW = window->Rect.Right - window->Rect.Left;
-  const int oldH = window->Rect.Bottom - window->Rect.Top;
   // X11: The real position on the screen, whatever frame the window manager added.
-  int rootX = Event.x, rootY = Event.y;
+  int rootX = 0, rootY = 0;
   ::Window child = 0;
-  XTranslateCoordinates(Event.display, Event.window, DefaultRootWindow(Event.display), 0, 0, &rootX,
-                        &rootY, &child);
-  window->Rect = {rootX, rootY, rootX + Event.width, rootY + Event.height};
-  if (Event.width != oldW || Event.height != oldH)
-    core::PostInput(TMsg{window->Handle, WM_SIZE, 0, PackPoint(Event.width, Event.height), 0, {}});
+  XTranslateCoordinates(Dpy, Win, DefaultRootWindow(Dpy), 0, 0, &rootX, &rootY, &child);
+  core::InputPlace(window->Handle, {rootX, rootY, rootX + W, rootY + H});
+}
+
+// X11: Whether a focus change on one of our top-level windows moves the
+// keyboard into or out of it. Only a move into one of its own child windows
+// (NotifyInferior) leaves it where it was. Every mode counts: a window
+// manager's window switcher (Alt+Tab) takes the keyboard with a grab
+// (NotifyGrab) before it moves the focus, and gives it back with NotifyUngrab
+// when the user comes back; a key let go during the grab goes to the switcher,
+// so a loss that skipped the grab modes would leave that key held.
+bool FocusMoved(const XFocusChangeEvent &Event) {
+  return Event.detail != NotifyInferior;
 }
 
 void Translate(Display *Dpy, XEvent &Event) {
@@ -200,16 +148,30 @@ void Translate(Display *Dpy, XEvent &Event) {
   case ButtonPress: TranslateButton(Event.xbutton, true); break;
   case ButtonRelease: TranslateButton(Event.xbutton, false); break;
   case MotionNotify: TranslateMotion(Event.xmotion); break;
+  case FocusIn:
+  case FocusOut:
+    if (FocusMoved(Event.xfocus))
+      if (const core::TWindowRecord *window = FindByNative(Event.xfocus.window))
+        if (window->Parent == 0) core::InputFocusChange(window->Handle, Event.type == FocusIn);
+    break;
   case Expose:
     if (Event.xexpose.count == 0)
-      if (core::TWindowRecord *window = FindByNative(Event.xexpose.window))
-        window->NeedsPaint = true;
+      if (const core::TWindowRecord *window = FindByNative(Event.xexpose.window))
+        core::InputPaint(window->Handle);
     break;
-  case ConfigureNotify: TranslateConfigure(Event.xconfigure); break;
+  case ConfigureNotify:
+    ReportPlace(Dpy, Event.xconfigure.window, Event.xconfigure.width, Event.xconfigure.height);
+    break;
+  case ReparentNotify:
+    // X11: a window manager's frame moves the window without a ConfigureNotify of its own.
+    if (const core::TWindowRecord *window = FindByNative(Event.xreparent.window))
+      ReportPlace(Dpy, Event.xreparent.window, window->Rect.Right - window->Rect.Left,
+                  window->Rect.Bottom - window->Rect.Top);
+    break;
   case MapNotify:
     // X11: A new top-level window takes the keyboard, as it does on other desktops;
     // without a window manager nobody else would give it the focus.
-    if (core::TWindowRecord *window = FindByNative(Event.xmap.window))
+    if (const core::TWindowRecord *window = FindByNative(Event.xmap.window))
       if (window->Parent == 0) XSetInputFocus(Dpy, Event.xmap.window, RevertToParent, CurrentTime);
     break;
   case DestroyNotify:
@@ -221,8 +183,8 @@ void Translate(Display *Dpy, XEvent &Event) {
   case ClientMessage:
     if (Event.xclient.message_type == Atoms().WmProtocols &&
         static_cast<Atom>(Event.xclient.data.l[0]) == Atoms().WmDeleteWindow)
-      if (core::TWindowRecord *window = FindByNative(Event.xclient.window))
-        PostMessage(window->Handle, WM_CLOSE, 0, 0);
+      if (const core::TWindowRecord *window = FindByNative(Event.xclient.window))
+        core::InputClose(window->Handle);
     break;
   default: break;
   }
@@ -260,7 +222,7 @@ core::TWindowRecord *OursUnderPointer(Display *Dpy) {
 } // namespace
 
 void SetDetectableAutoRepeat(bool Granted) {
-  Pointer().DetectableRepeat = Granted;
+  Events().DetectableRepeat = Granted;
 }
 
 void PumpEvents() {
@@ -301,12 +263,6 @@ bool GrabPointer(core::TWindowRecord &Window) {
   Display *dpy = Connection();
   const TNativeWindow *native = NativeOf(Window);
   if (dpy == nullptr || native == nullptr) return false;
-  ::Window child = 0;
-  int x = 0, y = 0;
-  XTranslateCoordinates(dpy, native->Id, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-  Pointer().OriginX = x;
-  Pointer().OriginY = y;
-  Pointer().Grabbed = Window.Handle;
   const int status =
       XGrabPointer(dpy, native->Id, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
@@ -315,7 +271,6 @@ bool GrabPointer(core::TWindowRecord &Window) {
 }
 
 void UngrabPointer() {
-  Pointer().Grabbed = 0;
   Display *dpy = Connection();
   if (dpy == nullptr) return;
   XUngrabPointer(dpy, CurrentTime);

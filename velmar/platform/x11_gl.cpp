@@ -2,12 +2,12 @@
 #include <GL/glx.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "pixel_format.h"
+#include "report.h"
 #include "trace.h"
 #include "x11_internal.h"
 
@@ -219,8 +219,8 @@ void *CreateContext(int Format) {
       dpy, formats.Configs[static_cast<std::size_t>(Format - 1)], GLX_RGBA_TYPE, nullptr, True);
   std::string error;
   if (context == nullptr || trap.Failed(&error)) {
-    std::fprintf(stderr, "velmar: no GL context for format %d: %s\n", Format,
-                 context == nullptr ? "refused" : error.c_str());
+    Report("no GL context for format %d: %s", Format,
+           context == nullptr ? "refused" : error.c_str());
     if (context != nullptr) glXDestroyContext(dpy, context);
     return nullptr;
   }
@@ -241,8 +241,7 @@ bool MakeCurrent(const core::TWindowRecord *Window, void *Context) {
       glXMakeContextCurrent(dpy, native->Id, native->Id, static_cast<GLXContext>(Context));
   std::string error;
   if (!done || trap.Failed(&error)) {
-    std::fprintf(stderr, "velmar: the GL context cannot draw to the window: %s\n",
-                 done ? error.c_str() : "refused");
+    Report("the GL context cannot draw to the window: %s", done ? error.c_str() : "refused");
     glXMakeContextCurrent(dpy, None, None, nullptr);
     return false;
   }

@@ -17,6 +17,7 @@
 #include "text.h"
 #include "x11_internal.h"
 #include "x11_keymap.h"
+#include "x11_message_box.h"
 
 namespace platform::msgbox {
 
@@ -126,9 +127,9 @@ void SetAtomProperty(TDialog &Box, const char *Name, const char *Value) {
 }
 
 bool LoadFont(TDialog &Box) {
-  Box.Font = XLoadQueryFont(Box.D, MSGBOX_FONT);
+  Box.Font = XLoadQueryFont(Box.D, x11::MSGBOX_FONT);
   Box.Unicode = Box.Font != nullptr;
-  if (Box.Font == nullptr) Box.Font = XLoadQueryFont(Box.D, MSGBOX_FALLBACK_FONT);
+  if (Box.Font == nullptr) Box.Font = XLoadQueryFont(Box.D, x11::MSGBOX_FALLBACK_FONT);
   return Box.Font != nullptr;
 }
 

@@ -5,11 +5,10 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "report.h"
 #include "x11_internal.h"
 
 namespace platform::x11 {
@@ -95,8 +94,7 @@ void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) {
     } while (at < rects.size());
   }
   std::string error;
-  if (trap.Failed(&error))
-    std::fprintf(stderr, "velmar: the X server refused the window's shape: %s\n", error.c_str());
+  if (trap.Failed(&error)) Report("the X server refused the window's shape: %s", error.c_str());
 }
 
 } // namespace platform::x11

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
+#include "report.h"
 #include "text.h"
 #include "trace.h"
 #include "x11_cursors.h"
@@ -218,7 +218,7 @@ bool CreateNative(core::TWindowRecord &Window) {
   const bool refused = xwin == 0 || trap.Failed(&error);
   if (ConnectionLost()) return false; // the server went while the window was being made
   if (refused) {
-    std::fprintf(stderr, "velmar: the X server refused the window: %s\n", error.c_str());
+    Report("the X server refused the window: %s", error.c_str());
     if (xwin != 0) XDestroyWindow(dpy, xwin);
     return false;
   }
@@ -266,7 +266,7 @@ void NativeDestroyed(::Window Id) {
         static_cast<unsigned long>(window->Handle), Id);
   if (Display *dpy = Connection()) FreeWindowIcon(dpy, Id);
   Forget(*window);
-  core::NativeWindowGone(window->Handle);
+  core::InputWindowGone(window->Handle);
 }
 
 void ForgetAllNatives() {
@@ -282,7 +282,7 @@ void ForgetAllNatives() {
   // Oldest first, as the windows were made.
   std::sort(topLevel.begin(), topLevel.end());
   for (const THandle handle : topLevel)
-    core::NativeWindowGone(handle);
+    core::InputWindowGone(handle);
 }
 
 void ShowNative(core::TWindowRecord &Window, bool Show) {
