@@ -7,6 +7,7 @@
 #include "openal.h"
 #include "process.h"
 #include "sound_wav.h"
+#include "trickle_stream.h"
 
 namespace {
 
@@ -81,21 +82,6 @@ TEST(WavReader, CanonicalWalkEndsRightAfterTheData) {
   openal::alutUnloadWAV(got.Format, got.Data, got.Size, got.Freq);
 }
 
-// A stream that hands out at most a few bytes per read, as a pipe or a slow disk may.
-struct TTrickleStream final : openal::TByteStream {
-  explicit TTrickleStream(const TBytes &Bytes) : Inner(Bytes.data(), Bytes.size()) {}
-  std::size_t Read(void *Buffer, std::size_t Count) override {
-    Step = Step % 7 + 1;
-    return Inner.Read(Buffer, std::min<std::size_t>(Count, Step));
-  }
-  void Seek(std::int64_t Offset) override { Inner.Seek(Offset); }
-  std::int64_t GetPosition() override { return Inner.GetPosition(); }
-  void SetPosition(std::int64_t Position) override { Inner.SetPosition(Position); }
-  std::int64_t GetSize() override { return Inner.GetSize(); }
-  openal::TMemoryStream Inner;
-  std::size_t Step = 0;
-};
-
 // Files far larger than the piece the reader converts at a time, read whole and in
 // trickles: every sample arrives, converted, in its place.
 TEST(WavReader, LongConvertedFilesArriveWholeWhateverTheReads) {
@@ -129,7 +115,7 @@ TEST(WavReader, LongConvertedFilesArriveWholeWhateverTheReads) {
       }
     }
     openal::TMemoryStream whole(file.data(), file.size());
-    TTrickleStream trickle(file);
+    TTrickleStream trickle(file.data(), file.size());
     for (openal::TByteStream *stream : {static_cast<openal::TByteStream *>(&whole),
                                         static_cast<openal::TByteStream *>(&trickle)}) {
       TResult got;
