@@ -394,6 +394,36 @@ double ToneAmplitude(const std::vector<double> &Samples, double Rate, double Hz)
   return 2 * std::sqrt(std::max(0.0, power)) / Samples.size();
 }
 
+double ToneShare(const std::vector<double> &Samples, double Rate, double Hz, double Tolerance) {
+  const std::size_t n = Samples.size();
+  if (n < 2) return 0;
+  double mean = 0;
+  for (const double x : Samples)
+    mean += x / double(n);
+  std::vector<double> windowed(n);
+  double energy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(n - 1));
+    windowed[i] = w * (Samples[i] - mean);
+    energy += windowed[i] * windowed[i];
+  }
+  if (energy == 0) return 0;
+  // Parseval: the bins of the band and their mirror images over n times the energy.
+  double band = 0;
+  const auto first = std::size_t(std::ceil(Hz * (1 - Tolerance) * double(n) / Rate));
+  const auto last = std::size_t(std::floor(Hz * (1 + Tolerance) * double(n) / Rate));
+  for (std::size_t k = std::max<std::size_t>(first, 1); k <= last && 2 * k < n; ++k) {
+    const double step = 2 * std::numbers::pi * double(k) / double(n);
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      re += windowed[i] * std::cos(step * double(i));
+      im -= windowed[i] * std::sin(step * double(i));
+    }
+    band += 2 * (re * re + im * im);
+  }
+  return band / (double(n) * energy);
+}
+
 double Rms(const std::vector<double> &Samples, std::size_t First, std::size_t Count) {
   double sum = 0;
   std::size_t n = 0;

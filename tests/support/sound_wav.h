@@ -76,6 +76,9 @@ TLevels StereoRms(const void *Data, std::uint32_t Size, std::size_t First = 0);
 std::vector<double> MonoSamples(const void *Data, std::uint32_t Size);
 // Amplitude of the Hz component over Samples (Goertzel), in full-scale units.
 double ToneAmplitude(const std::vector<double> &Samples, double Rate, double Hz);
+// The share of Samples' energy (mean removed, Hann window) that lies within Hz * (1 +-
+// Tolerance): near 1 for a clean tone at Hz, small for noise or another pitch.
+double ToneShare(const std::vector<double> &Samples, double Rate, double Hz, double Tolerance);
 // RMS of Samples[First, First + Count).
 double Rms(const std::vector<double> &Samples, std::size_t First, std::size_t Count);
 
