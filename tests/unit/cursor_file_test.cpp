@@ -324,6 +324,11 @@ TEST(CursorFile, DamagedPngEntriesAreRefusedWithTheirReasonOrPassedOver) {
     if (Crc) FixCrc(png, At < idat ? ihdr : idat);
     return png;
   };
+  // What the fuzzer found: a text chunk whose length libpng would have allocated.
+  TBytes withText = PngStream(picture, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, "seed");
+  const std::size_t text = ChunkAt(withText, "tEXt");
+  const std::uint8_t huge[4] = {0x7A, 0x00, 0x03, 0x0C};
+  std::copy_n(huge, 4, withText.begin() + std::ptrdiff_t(text - 4));
   TBytes notFirst = good;
   std::copy_n("tEXt", 4, notFirst.begin() + std::ptrdiff_t(ihdr));
   struct TCase {
@@ -344,7 +349,8 @@ TEST(CursorFile, DamagedPngEntriesAreRefusedWithTheirReasonOrPassedOver) {
        "cannot be decoded: IDAT: CRC error"},
       {"picture data damaged", patched(idat + 6, 0xFF, true), "cannot be decoded"},
       {"cut inside the picture data",
-       TBytes(good.begin(), good.begin() + std::ptrdiff_t(idat + 20)), "cannot be decoded"},
+       TBytes(good.begin(), good.begin() + std::ptrdiff_t(idat + 20)), "PNG chunk IDAT of"},
+      {"a chunk claiming 2 GB", withText, "PNG chunk tEXt of 2046821132 bytes runs past the end"},
   };
   const TBytes dib = Concat({DibHeader(3, 2, 24), LayoutCases()[3].Xor, LayoutCases()[3].And});
   for (const TCase &c : cases) {

@@ -38,6 +38,9 @@ constexpr std::size_t PNG_HEAD_BYTES = 8 + 8 + 13 + 4;
 // The most an ancillary PNG chunk (a colour profile, text) may take when it is
 // read; a larger one is skipped.
 constexpr std::size_t MAX_PNG_CHUNK_BYTES = 1u << 20;
+// The PNG chunks libpng knows that a picture does without, each followed by a 0.
+constexpr png_byte UNUSED_PNG_CHUNKS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
+                                         "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
 // PNG entries whose decoding is tried before the reader settles for the DIBs:
 // entries may share one damaged stream, which is not decoded again and again.
 constexpr int MAX_PNG_TRIES = 4;
@@ -105,6 +108,18 @@ bool CheckPngEntry(const std::uint8_t *P, std::uint32_t Bytes, const std::uint8_
   if (width < 1 || width > MAX_CURSOR_SIDE || height < 1 || height > MAX_CURSOR_SIDE) {
     Why = Text("PNG picture size %ld x %ld is outside 1..256", long(width), long(height));
     return false;
+  }
+  // Every chunk up to the end chunk must lie within the picture's bytes: libpng
+  // takes a chunk's length on trust and may allocate it before reading it.
+  for (std::size_t at = sizeof PNG_SIGNATURE; at + 8 <= Bytes;) {
+    const std::uint32_t length = GetBig32(P + at);
+    if (length > Bytes - at - 8) {
+      Why = "PNG chunk " + std::string(reinterpret_cast<const char *>(P + at + 4), 4) +
+            Text(" of %ld bytes runs past the end of the picture", long(length));
+      return false;
+    }
+    if (std::memcmp(P + at + 4, "IEND", 4) == 0) break;
+    at += 12 + std::size_t(length);
   }
   const int depth = P[24], colourType = P[25];
   const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
@@ -221,6 +236,10 @@ bool DecodePngRows(png_structp Png, png_infop Info, int Width, int Height, png_b
   if (setjmp(png_jmpbuf(Png))) return false;
   png_set_user_limits(Png, MAX_CURSOR_SIDE, MAX_CURSOR_SIDE);
   png_set_chunk_malloc_max(Png, MAX_PNG_CHUNK_BYTES);
+  // A picture needs only its header, palette, transparency and data: the other
+  // chunks (text, colour profiles, ...) are passed over unread.
+  png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, UNUSED_PNG_CHUNKS,
+                              int(sizeof UNUSED_PNG_CHUNKS / 5));
   png_read_info(Png, Info);
   if (png_get_image_width(Png, Info) != png_uint_32(Width) ||
       png_get_image_height(Png, Info) != png_uint_32(Height))
