@@ -163,24 +163,33 @@ TEST(WindowClass, DefaultIconAndArrowCursor) {
   })) << "over the window the pointer still shows the root's cursor";
 }
 
-TEST(WindowClass, IconFileOfAnIconToolWithOnePngPictureShowsOnTheWindow) {
-  testsupport::TXProbe probe;
-  ASSERT_TRUE(probe.Ok());
-  std::string icon;
-  cursor_fixtures::TBytes rgba;
-  WriteToolIcon(sound_test::MakeTempDir("window-icon"), icon, rgba);
-  ASSERT_EQ(rgba.size(), 256u * 256 * 4);
+// An X connection, and an Icon file written by ImageMagick in a folder of its own.
+class WindowIcon : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Probe.Ok());
+    WriteToolIcon(Dir, Icon, Rgba);
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  testsupport::TXProbe Probe;
+  const std::string Dir = sound_test::MakeTempDir("window-icon");
+  std::string Icon;
+  cursor_fixtures::TBytes Rgba;
+};
+
+TEST_F(WindowIcon, IconFileOfAnIconToolWithOnePngPictureShowsOnTheWindow) {
+  ASSERT_EQ(Rgba.size(), 256u * 256 * 4);
   // One entry, and it is a PNG stream: the case this test is about.
-  const cursor_fixtures::TBytes file = ReadAll(icon);
+  const cursor_fixtures::TBytes file = ReadAll(Icon);
   ASSERT_GT(file.size(), 30u);
   EXPECT_EQ(file[4], 1);
   EXPECT_EQ(std::string(file.begin() + 22, file.begin() + 26), "\x89PNG");
 
-  OGLWindowSetting(ARROW, "", FILEICON, icon.c_str());
+  OGLWindowSetting(ARROW, "", FILEICON, Icon.c_str());
   ASSERT_TRUE(CreateOGLWindow("png icon", 400, 300, 32, false));
-  const Window window = probe.WaitForWindow("png icon");
+  const Window window = Probe.WaitForWindow("png icon");
   ASSERT_NE(window, 0u);
-  const std::vector<std::uint32_t> shown = IconProperty(probe, window);
+  const std::vector<std::uint32_t> shown = IconProperty(Probe, window);
   ASSERT_EQ(shown.size(), 2 + 256u * 256);
   EXPECT_EQ(shown[0], 256u);
   EXPECT_EQ(shown[1], 256u);
@@ -188,7 +197,7 @@ TEST(WindowClass, IconFileOfAnIconToolWithOnePngPictureShowsOnTheWindow) {
   // scaling does; one step of difference is allowed).
   int differing = 0;
   for (std::size_t i = 0; i < 256u * 256; ++i) {
-    const std::uint8_t *want = rgba.data() + 4 * i;
+    const std::uint8_t *want = Rgba.data() + 4 * i;
     const std::uint32_t got = shown[2 + i];
     const int channels[4][2] = {{int(got >> 16 & 0xFF), want[0]},
                                 {int(got >> 8 & 0xFF), want[1]},
@@ -200,34 +209,27 @@ TEST(WindowClass, IconFileOfAnIconToolWithOnePngPictureShowsOnTheWindow) {
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(shown[2 + 128 * 256 + 128], 0xFF2040C0u) << "the circle's middle";
   EXPECT_EQ(shown[2 + 0] >> 24, 0u) << "a transparent corner";
-  std::filesystem::remove_all(std::filesystem::path(icon).parent_path());
 }
 
-TEST(WindowClass, IconFileThatCannotBeUsedGivesTheDefaultIconAndOneLine) {
-  testsupport::TXProbe probe;
-  ASSERT_TRUE(probe.Ok());
+TEST_F(WindowIcon, IconFileThatCannotBeUsedGivesTheDefaultIconAndOneLine) {
   // The tool's icon cut short, as a broken download leaves it.
-  std::string icon;
-  cursor_fixtures::TBytes rgba;
-  WriteToolIcon(sound_test::MakeTempDir("window-icon"), icon, rgba);
-  cursor_fixtures::TBytes file = ReadAll(icon);
+  cursor_fixtures::TBytes file = ReadAll(Icon);
   file.resize(file.size() / 2);
-  WriteFile(icon, file);
+  WriteFile(Icon, file);
 
-  OGLWindowSetting(ARROW, "", FILEICON, icon.c_str());
+  OGLWindowSetting(ARROW, "", FILEICON, Icon.c_str());
   ::testing::internal::CaptureStderr();
   const bool created = CreateOGLWindow("broken icon", 400, 300, 32, false);
   const std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(created);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(said.rfind(icon + ": ", 0), 0u) << said;
+  EXPECT_EQ(said.rfind(Icon + ": ", 0), 0u) << said;
   EXPECT_NE(said.find("past the end of the file"), std::string::npos) << said;
-  const Window window = probe.WaitForWindow("broken icon");
+  const Window window = Probe.WaitForWindow("broken icon");
   ASSERT_NE(window, 0u);
-  const std::vector<std::uint32_t> shown = IconProperty(probe, window);
+  const std::vector<std::uint32_t> shown = IconProperty(Probe, window);
   const platform::TCursorImage generic = platform::DefaultApplicationIcon(48);
   ASSERT_EQ(shown.size(), 2 + generic.Pixels.size());
   EXPECT_EQ(shown[0], 48u);
   EXPECT_EQ(std::vector<std::uint32_t>(shown.begin() + 2, shown.end()), generic.Pixels);
-  std::filesystem::remove_all(std::filesystem::path(icon).parent_path());
 }
