@@ -15,8 +15,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "openal.h"
 
@@ -160,23 +161,26 @@ TWavFault EncodingFault(std::uint16_t Code) {
   }
 }
 
-// True for the format codes whose samples the reader hands over.
+// The encodings the reader hands over: a format code at a sample width.
+struct TKind {
+  std::uint16_t Code, Bits;
+  TEncoding Encoding;
+};
+constexpr TKind KINDS[] = {
+    {CODE_PCM, 8, TEncoding::AS_STORED},  {CODE_PCM, 16, TEncoding::AS_STORED},
+    {CODE_PCM, 24, TEncoding::PCM24},     {CODE_PCM, 32, TEncoding::PCM32},
+    {CODE_FLOAT, 32, TEncoding::FLOAT32}, {CODE_FLOAT, 64, TEncoding::FLOAT64},
+    {CODE_ALAW, 8, TEncoding::ALAW},      {CODE_MULAW, 8, TEncoding::MULAW},
+};
+
+// True for the format codes whose samples the reader hands over at some width.
 bool Decoded(std::uint16_t Code) {
-  return Code == CODE_PCM || Code == CODE_FLOAT || Code == CODE_ALAW || Code == CODE_MULAW;
+  return std::any_of(std::begin(KINDS), std::end(KINDS),
+                     [Code](const TKind &Kind) { return Kind.Code == Code; });
 }
 
-// The encoding of a decoded format code at a sample width; false for a width it lacks.
+// The encoding of a format code at a sample width; false for a width it lacks.
 bool FindEncoding(std::uint16_t Code, std::uint16_t Bits, TFormat &Format) {
-  struct TKind {
-    std::uint16_t Code, Bits;
-    TEncoding Encoding;
-  };
-  static constexpr TKind KINDS[] = {
-      {CODE_PCM, 8, TEncoding::AS_STORED},  {CODE_PCM, 16, TEncoding::AS_STORED},
-      {CODE_PCM, 24, TEncoding::PCM24},     {CODE_PCM, 32, TEncoding::PCM32},
-      {CODE_FLOAT, 32, TEncoding::FLOAT32}, {CODE_FLOAT, 64, TEncoding::FLOAT64},
-      {CODE_ALAW, 8, TEncoding::ALAW},      {CODE_MULAW, 8, TEncoding::MULAW},
-  };
   for (const TKind &kind : KINDS)
     if (kind.Code == Code && kind.Bits == Bits) {
       Format.Encoding = kind.Encoding;
@@ -251,26 +255,21 @@ std::uint8_t *ReadSamples(TByteStream &Stream, std::uint64_t Declared, const TFo
     Fault = TWavFault::EMPTY_DATA;
     return nullptr;
   }
-  auto *block = new (std::nothrow) std::uint8_t[2 * samples];
-  std::vector<std::uint8_t> piece;
-  try {
-    piece.resize(std::min<std::size_t>(PIECE_BYTES, samples * Format.Stored));
-  } catch (const std::bad_alloc &) {
-    delete[] block;
-    block = nullptr;
-  }
+  const std::size_t pieceBytes = std::min<std::size_t>(PIECE_BYTES, samples * Format.Stored);
+  const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[pieceBytes]);
+  auto *block = piece ? new (std::nothrow) std::uint8_t[2 * samples] : nullptr;
   if (block == nullptr) {
     Fault = TWavFault::NO_MEMORY;
     return nullptr;
   }
-  const std::size_t perPiece = piece.size() / Format.Stored;
+  const std::size_t perPiece = pieceBytes / Format.Stored;
   std::size_t done = 0; // samples converted so far
   while (done < samples) {
     const std::size_t want = std::min(perPiece, samples - done);
-    const std::size_t got = ReadUpTo(Stream, piece.data(), want * Format.Stored) / Format.Stored;
+    const std::size_t got = ReadUpTo(Stream, piece.get(), want * Format.Stored) / Format.Stored;
     for (std::size_t i = 0; i < got; ++i) {
       const auto value =
-          static_cast<std::uint16_t>(Convert(Format.Encoding, piece.data() + i * Format.Stored));
+          static_cast<std::uint16_t>(Convert(Format.Encoding, piece.get() + i * Format.Stored));
       block[2 * (done + i)] = static_cast<std::uint8_t>(value & 0xFF);
       block[2 * (done + i) + 1] = static_cast<std::uint8_t>(value >> 8);
     }
