@@ -246,17 +246,17 @@ enum class TWavFault {
   NOT_A_FILE,       // a FIFO, device, socket or directory
   HEADER_CUT,       // shorter than the RIFF head and a 16-byte format chunk
   NO_DATA,          // no data chunk
+  NO_MEMORY,        // the sample block could not be had
+  FORMAT,           // a sample width the encoding is not read at
+  RATE,             // a sample rate of 0 or above 2147483647
+  PARTIAL_FRAME,    // the data ends inside a sample frame
   NO_FORMAT,        // a data chunk with no format chunk before it
   EMPTY_DATA,       // a data chunk without one whole sample
-  NO_MEMORY,        // the sample block could not be had
   ENCODING_ADPCM,   // compressed: MS or IMA ADPCM
   ENCODING_GSM,     // compressed: GSM 6.10
   ENCODING_MPEG,    // compressed: MPEG audio, MP3
   ENCODING_UNKNOWN, // any other format code or extensible sub-format
   CHANNELS,         // not mono or stereo
-  FORMAT,           // a sample width the encoding is not read at
-  RATE,             // a sample rate of 0 or above 2147483647
-  PARTIAL_FRAME,    // the data ends inside a sample frame
 };
 // The one wording of each fault, in the words the sound layer reports it.
 VELMAR_API const char *WavFaultText(TWavFault Fault);
