@@ -175,19 +175,21 @@ VELMAR_API void alutExit();
 
 // ---- WAV reader --------------------------------------------------------------------
 
-// The first 36 bytes of a WAV file: the RIFF header and the format chunk's first 16 bytes.
+// A WAV file's head as the reader describes it: the 12-byte RIFF head and the format
+// chunk's identifier, size and first 16 body bytes, wherever that chunk stands (in a
+// canonical file these are its first 36 bytes).
 struct TWavHeader {
-  char RIFFHeader[4];            // "RIFF", not checked
+  char RIFFHeader[4];            // "RIFF" (or "RF64"), not checked
   std::int32_t FileSize;         // not used
   char WAVEHeader[4];            // "WAVE", not checked
-  char FormatHeader[4];          // "fmt ", not checked
+  char FormatHeader[4];          // "fmt "
   std::int32_t FormatHeaderSize; // size of the format chunk's body
-  std::uint16_t FormatCode;      // not examined
+  std::uint16_t FormatCode;      // 1 PCM, 3 float, 6 A-law, 7 µ-law, 0xFFFE extensible
   std::uint16_t ChannelNumber;   // 1 mono, 2 stereo
   std::int32_t SampleRate;       // becomes Freq
   std::int32_t BytesPerSecond;   // not used
   std::uint16_t BytesPerSample;  // not used
-  std::uint16_t BitsPerSample;   // 8 or 16
+  std::uint16_t BitsPerSample;   // per sample as stored (8, 16, 24, 32 or 64)
 };
 static_assert(sizeof(TWavHeader) == 36);
 
@@ -240,25 +242,42 @@ private:
 // sound is played without its trailing partial sample frame.
 enum class TWavFault {
   NONE,
-  CANNOT_OPEN,   // missing, or no permission to read
-  NOT_A_FILE,    // a FIFO, device, socket or directory
-  HEADER_CUT,    // shorter than the 36-byte header
-  NO_DATA,       // no data chunk
-  NO_MEMORY,     // the sample block could not be had
-  FORMAT,        // not mono or stereo at 8 or 16 bits
-  RATE,          // a sample rate of 0 or above 2147483647
-  PARTIAL_FRAME, // the data ends inside a sample frame
+  CANNOT_OPEN,      // missing, or no permission to read
+  NOT_A_FILE,       // a FIFO, device, socket or directory
+  HEADER_CUT,       // shorter than the RIFF head and a 16-byte format chunk
+  NO_DATA,          // no data chunk
+  NO_MEMORY,        // the sample block could not be had
+  FORMAT,           // a sample width the encoding is not read at
+  RATE,             // a sample rate of 0 or above 2147483647
+  PARTIAL_FRAME,    // the data ends inside a sample frame
+  NO_FORMAT,        // a data chunk with no format chunk before it
+  EMPTY_DATA,       // a data chunk without one whole sample
+  ENCODING_ADPCM,   // compressed: MS or IMA ADPCM
+  ENCODING_GSM,     // compressed: GSM 6.10
+  ENCODING_MPEG,    // compressed: MPEG audio, MP3
+  ENCODING_UNKNOWN, // any other format code or extensible sub-format
+  CHANNELS,         // not mono or stereo
 };
 // The one wording of each fault, in the words the sound layer reports it.
 VELMAR_API const char *WavFaultText(TWavFault Fault);
 // Bytes in one sample frame of the four formats the reader writes; 0 for any other code.
 VELMAR_API std::uint32_t WavFrameBytes(std::int32_t Format);
 
-// Reads a WAV file from the stream's position. True when a data chunk was read: Data then
-// holds a new block of Size bytes (the bytes present, never more) for alutUnloadWAV. A header
-// cut short gives false and writes nothing; otherwise Freq is always written and Format only
-// for mono/stereo at 8/16 bits. Loop is never touched. The walk always ends. Fault, when
-// given, receives why the result is false (HEADER_CUT, NO_DATA, NO_MEMORY), NONE when true.
+// Reads a WAV file from the stream's position: walks the chunks after the RIFF head, takes
+// the last format chunk before each data chunk, and reads the data by it. PCM (format code
+// 1) at 8 or 16 bits is handed over as stored (AL_FORMAT_MONO8 ... STEREO16); A-law,
+// µ-law, 24- and 32-bit PCM and 32- and 64-bit float (codes 6, 7, 1, 3, or 0xFFFE with such
+// a sub-format) are converted to 16-bit signed little-endian (MONO16 or STEREO16): law
+// codes by ITU-T G.711 expansion, integers by their top 16 bits, floats scaled by 32768,
+// rounded, clipped, NaN as 0. Compressed codes, more than two channels and other widths
+// are refused. A data chunk whose size is 0xFFFFFFFF after a ds64 chunk (RF64) has the
+// ds64's data size. True when a data chunk was read: Data then holds a new block of Size
+// bytes (the samples present, never more; no more than twice the bytes the stream holds)
+// for alutUnloadWAV, and Format and Freq describe it; with several data chunks, the last
+// one with samples. Without one, Format and Freq are written from the last format chunk
+// that can be read, if any, and Data and Size are left alone; a file cut before its format
+// writes nothing. Loop is never touched. The walk always ends. Fault, when given, receives
+// why the result is false (NONE when true).
 VELMAR_API bool LoadWavStream(TByteStream &Stream, std::int32_t &Format, void *&Data,
                               std::uint32_t &Size, std::uint32_t &Freq, std::int32_t &Loop,
                               TWavFault *Fault = nullptr);

@@ -12,6 +12,7 @@ RUN_PACKAGES=(
   build-essential cmake ninja-build                              # compilers and the build
   libx11-dev libxext-dev libxrender-dev libgl-dev libglu1-mesa-dev # what the libraries build on
   libopenal-dev                                                  # OpenAL's headers, for its types
+  libpng-dev                                                     # PNG pictures in icon and cursor files
   libgl1-mesa-dri libopenal1 xfonts-base                         # Mesa, OpenAL Soft, the message box's font
   libopenal-data                                                 # OpenAL Soft's HRTF data sets (headphones)
   xvfb xauth xdotool x11-utils x11-apps imagemagick              # the demo's tour without a display

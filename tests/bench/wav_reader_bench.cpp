@@ -1,7 +1,8 @@
 // WAV reader figures: the time to read a large file through the reader against one plain
-// fread of the same bytes, the two alternated (A B A B), and the peak allocation the
-// reader makes for a hostile file that declares a 2 GB data chunk. Prints figures; passes
-// or fails nothing.
+// fread of the same bytes, the two alternated (A B A B), for PCM as stored and for each
+// converted encoding (a quarter of the size), with the reader's peak allocation; and the
+// peak for hostile files that declare a 2 GB data chunk. Prints figures; passes or fails
+// nothing.
 //
 //   wav_reader_bench [megabytes] [--pairs N]   (default 256 MB)
 #include <atomic>
@@ -85,6 +86,20 @@ double ReaderSeconds(const std::string &Path, std::uint32_t &Size) {
   return seconds;
 }
 
+// The most the reader holds at once while it reads the file; Size, the block's bytes.
+std::size_t ReaderPeak(const std::string &Path, std::uint32_t &Size) {
+  std::int32_t format = 0, loop = 0;
+  void *data = nullptr;
+  std::uint32_t freq = 0;
+  Size = 0;
+  const std::size_t before = LiveBytes.load();
+  PeakBytes = before;
+  openal::alutLoadWAVFile(Path.c_str(), format, data, Size, freq, loop);
+  const std::size_t peak = PeakBytes.load() - before;
+  openal::alutUnloadWAV(format, data, Size, freq);
+  return peak;
+}
+
 // Seconds for one fread of the whole file into a block of its size.
 double FreadSeconds(const std::string &Path, std::size_t Bytes) {
   const auto start = Clock::now();
@@ -131,24 +146,59 @@ int main(int argc, char **argv) {
               mb / testsupport::Median(read.Ours), mb / testsupport::Median(read.Reference));
   testsupport::PrintPairs("alutLoadWAVFile against one plain fread", read, "ms", 1e3);
 
-  // A hostile file: a data chunk that declares 2 GB and holds 1 KB.
-  const std::string hostile = dir + "/hostile.wav";
-  testsupport::WriteBytes(
-      hostile,
-      testsupport::Riff({testsupport::Chunk("fmt ", testsupport::FormatBody(1, 1, 44100, 16)),
-                         testsupport::Chunk("data", testsupport::TBytes(1024, 0), 0x7FFFFFFF)}));
-  std::int32_t format = 0, loop = 0;
-  void *data = nullptr;
-  std::uint32_t freq = 0;
-  size = 0;
-  const std::size_t before = LiveBytes.load();
-  PeakBytes = before;
-  openal::alutLoadWAVFile(hostile.c_str(), format, data, size, freq, loop);
-  const std::size_t peak = PeakBytes.load() - before;
-  openal::alutUnloadWAV(format, data, size, freq);
-  std::printf("hostile file of %ju bytes declaring 2147483647 data bytes: block %u bytes, "
-              "peak allocation %zu bytes\n",
-              static_cast<std::uintmax_t>(std::filesystem::file_size(hostile)), size, peak);
+  // Hostile files: a data chunk that declares 2 GB and holds 1 KB, stored as 16-bit PCM
+  // (read as it is) and as A-law (doubled when read).
+  for (const std::uint16_t code : {1, 6}) {
+    const std::string hostile = dir + "/hostile.wav";
+    testsupport::WriteBytes(
+        hostile,
+        testsupport::Riff(
+            {testsupport::Chunk("fmt ", testsupport::FormatBody(code, 1, 44100, code == 1 ? 16 : 8)),
+             testsupport::Chunk("data", testsupport::TBytes(1024, 0), 0x7FFFFFFF)}));
+    std::uint32_t block = 0;
+    const std::size_t peak = ReaderPeak(hostile, block);
+    std::printf("hostile %s file of %ju bytes declaring 2147483647 data bytes: block %u bytes, "
+                "peak allocation %zu bytes\n",
+                code == 1 ? "PCM" : "A-law",
+                static_cast<std::uintmax_t>(std::filesystem::file_size(hostile)), block, peak);
+  }
+
+  // Converted encodings: the time to read a file of each against one plain fread, and the
+  // reader's peak allocation against the file's and the block's size.
+  struct TEncoding {
+    const char *Name;
+    std::uint16_t Code, Bits;
+  };
+  for (const TEncoding &e : {TEncoding{"A-law", 6, 8}, TEncoding{"24-bit PCM", 1, 24},
+                             TEncoding{"32-bit float", 3, 32}, TEncoding{"64-bit float", 3, 64}}) {
+    const std::string path = dir + "/converted.wav";
+    {
+      testsupport::TBytes stored((megabytes << 20) / 4 / (e.Bits / 8) * (e.Bits / 8));
+      std::uint32_t x = 7;
+      for (auto &b : stored)
+        b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+      if (e.Code == 3) // floats in -1..1: only the low mantissa bytes are noise
+        for (std::size_t i = e.Bits / 8 - 1; i < stored.size(); i += e.Bits / 8)
+          stored[i] = 0x3F, stored[i - 1] &= 0x7F;
+      testsupport::WriteBytes(
+          path, testsupport::Riff(
+                    {testsupport::Chunk("fmt ", testsupport::FormatBody(e.Code, 2, 44100, e.Bits)),
+                     testsupport::Chunk("data", stored)}));
+    }
+    const std::size_t bytes = std::filesystem::file_size(path);
+    FreadSeconds(path, bytes);
+    std::uint32_t block = 0;
+    const testsupport::TPairs timing = testsupport::RunPairs(
+        pairs, [&] { return ReaderSeconds(path, block); },
+        [&] { return FreadSeconds(path, bytes); });
+    const std::size_t peak = ReaderPeak(path, block);
+    std::printf("%s: file %zu bytes, 16-bit block %u bytes, peak allocation %zu bytes "
+                "(%.3f x the block, %.3f x the file)\n",
+                e.Name, bytes, block, peak, double(peak) / block, double(peak) / double(bytes));
+    testsupport::PrintPairs(std::string("alutLoadWAVFile of ") + e.Name +
+                                 " against one plain fread",
+                             timing, "ms", 1e3);
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

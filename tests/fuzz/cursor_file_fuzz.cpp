@@ -1,5 +1,6 @@
-// Fuzzes the .cur/.ico reader: it must return, report a reason when it
-// refuses, and never hand back a picture beyond the format's bound.
+// Fuzzes the .cur/.ico reader, DIB and PNG entries alike (libpng decodes the
+// latter): it must return, report a reason when it refuses, and never hand
+// back a picture beyond the format's bound.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

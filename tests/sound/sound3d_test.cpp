@@ -158,10 +158,15 @@ TEST_F(Sound3D, RefusedFileLeavesTheBufferEmptyAndSaysWhy) {
     const char *Name;
     TBytes Bytes;
     const char *Reason;
-  } cases[] = {{"cut.wav", cut, "file WAV non valido"},
-               {"nodata.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 44100, 16))}), "non valido"},
-               {"bits24.wav", PcmWav(1, 44100, 24, TBytes(300, 1)), "formato non supportato"},
-               {"rate0.wav", PcmWav(1, 0, 16, TBytes(300, 1)), "frequenza"}};
+  } cases[] = {
+      {"cut.wav", cut, "file WAV non valido"},
+      {"nodata.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 44100, 16))}), "non valido"},
+      {"bits12.wav", PcmWav(1, 44100, 12, TBytes(300, 1)), "formato non supportato"},
+      {"empty.wav", PcmWav(1, 44100, 16, {}), "blocco data vuoto"},
+      {"adpcm.wav",
+       Riff({Chunk("fmt ", FormatBody(2, 1, 22050, 4, 34)), Chunk("data", TBytes(300, 1))}),
+       "ADPCM"},
+      {"rate0.wav", PcmWav(1, 0, 16, TBytes(300, 1)), "frequenza"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string file = WriteFile(c.Name, c.Bytes);

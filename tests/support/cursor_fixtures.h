@@ -40,6 +40,15 @@ TBytes RawCursorFile(unsigned Type, const std::vector<TRawEntry> &Entries, int C
 platform::TCursorImage Picture(int Width, int Height,
                                const std::function<std::uint32_t(int, int)> &Pixel);
 
+// A PNG stream of Image written by libpng as ColourType (libpng's
+// PNG_COLOR_TYPE_*) at Depth bits per sample, Adam7-interlaced when asked.
+// Grey types store the green channel (scaled down to Depth bits); a palette
+// holds the picture's colours in their first order, their alpha in tRNS;
+// 16-bit samples are the 8-bit ones times 257. Text is put in a tEXt chunk
+// when not empty. Fails the current test when libpng refuses.
+TBytes PngStream(const platform::TCursorImage &Image, int ColourType, int Depth,
+                 bool Interlaced = false, const char *Text = "");
+
 // The file the library's writer makes of Entries; fails the current test when
 // it cannot.
 TBytes WrittenFile(const std::vector<platform::TCursorEntry> &Entries, bool Cursor);

@@ -52,12 +52,14 @@ int IgnoreXErrors(Display *, XErrorEvent *) {
 
 } // namespace
 
-bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing) {
+bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing,
+                       const std::function<bool(const std::string &Dir)> &Prepare) {
   Dir = testsupport::MakeTempDir("scene-demo");
   const std::string Sounds = BuiltProgram("tools/make_sounds");
   if (RunProcess(Sounds, {Dir}).ExitStatus != 0) return false;
   for (const std::string &Name : Missing)
     std::filesystem::remove(Dir + "/" + Name);
+  if (Prepare && !Prepare(Dir)) return false;
   Mix = testsupport::UseWaveBackend(Dir);
   Process = StartProcess(BuiltProgram("audio3d_demo/audio3d_demo"), {},
                          {{"ALSOFT_CONF", Dir + "/alsoft.conf"}}, Dir);
@@ -140,6 +142,7 @@ int TSceneDemo::Escape(TXProbe &Probe) {
   Probe.Tap("Escape");
   const TProcessResult Result = WaitProcess(Process, std::chrono::seconds(10));
   Process.Pid = -1;
+  Said = Result.Stderr;
   return Result.ExitStatus;
 }
 

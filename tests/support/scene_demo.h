@@ -34,9 +34,13 @@ struct TSceneDemo {
   testsupport::TProcess Process;
   Window Win = 0;
 
-  // Writes the sounds (leaving out the files named in Missing), starts the
-  // demo there and answers the question; false when its window did not come.
-  bool Start(testsupport::TXProbe &Probe, const std::vector<std::string> &Missing = {});
+  std::string Said; // the demo's standard error, once Escape has ended it
+
+  // Writes the sounds (leaving out the files named in Missing), lets Prepare
+  // change the folder (false: give up), starts the demo there and answers the
+  // question; false when its window did not come.
+  bool Start(testsupport::TXProbe &Probe, const std::vector<std::string> &Missing = {},
+             const std::function<bool(const std::string &Dir)> &Prepare = {});
   // Frames the wave backend has written so far.
   std::size_t MixedFrames() const;
   // Waits until Seconds more of the mix have been written from now; returns the

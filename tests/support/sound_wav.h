@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "openal.h"
+
 namespace testsupport {
 
 using TBytes = std::vector<std::uint8_t>;
@@ -27,6 +29,16 @@ TBytes PcmWav(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits,
               const TBytes &Samples);
 // 16-bit mono samples as little-endian bytes.
 TBytes Samples16(const std::vector<std::int16_t> &Samples);
+// Samples in -1..1 stored as 16-, 24- or 32-bit signed integers (rounded, clipped), or as
+// 32- or 64-bit IEEE floats, little-endian.
+TBytes Samples(const std::vector<double> &Samples, int Bits, bool Float);
+// Floats as 32- or 64-bit IEEE little-endian bytes, exactly as given.
+TBytes Floats(const std::vector<double> &Values, int Bits);
+// An extensible format body (40 bytes): the 16 PCM bytes with code 0xFFFE, cbSize 22,
+// valid bits, the channel mask and the sub-format GUID whose first four bytes are SubCode
+// (1 PCM, 3 float) and whose rest is the standard tail.
+TBytes ExtensibleFormatBody(std::uint32_t SubCode, std::uint16_t Channels, std::uint32_t Rate,
+                            std::uint16_t Bits);
 // A mono 16-bit tone of Hz at Rate, Seconds long, at Amplitude (0..1).
 std::vector<std::int16_t> Tone(double Hz, std::uint32_t Rate, double Seconds, double Amplitude);
 
@@ -39,6 +51,7 @@ struct TWavCase {
   std::int32_t Format; // expected Format; FORMAT_UNTOUCHED when the reader must leave it
   std::uint32_t Freq;  // expected Freq; FREQ_UNTOUCHED when the reader must leave it
   TBytes Payload;      // the block it must hand back (Size is its length)
+  openal::TWavFault Fault = openal::TWavFault::NONE; // why it is refused
 };
 constexpr std::int32_t FORMAT_UNTOUCHED = -7;
 constexpr std::uint32_t FREQ_UNTOUCHED = 0xDEADBEEF;
@@ -63,6 +76,9 @@ TLevels StereoRms(const void *Data, std::uint32_t Size, std::size_t First = 0);
 std::vector<double> MonoSamples(const void *Data, std::uint32_t Size);
 // Amplitude of the Hz component over Samples (Goertzel), in full-scale units.
 double ToneAmplitude(const std::vector<double> &Samples, double Rate, double Hz);
+// The share of Samples' energy (mean removed, Hann window) that lies within Hz * (1 +-
+// Tolerance): near 1 for a clean tone at Hz, small for noise or another pitch.
+double ToneShare(const std::vector<double> &Samples, double Rate, double Hz, double Tolerance);
 // RMS of Samples[First, First + Count).
 double Rms(const std::vector<double> &Samples, std::size_t First, std::size_t Count);
 

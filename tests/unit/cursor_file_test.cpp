@@ -6,6 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 #include "platform/cursor_file.h"
 #include "cursor_fixtures.h"
 #include "platform/platform.h"
@@ -198,12 +205,235 @@ TEST(CursorFile, ChoosesTheLargestThenTheDeepestThenTheFirst) {
   EXPECT_EQ(file[6 + 16 + 1], 0);
 }
 
-TEST(CursorFile, PngEntriesAreSkippedForADibAndReportedWhenAlone) {
-  const TBytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+// A picture with every kind of pixel an icon has: opaque colours, a soft
+// edge, and transparent ones whose colour still is stored.
+TCursorImage Sampler(int Width, int Height) {
+  return Picture(Width, Height, [](int x, int y) -> std::uint32_t {
+    const auto alpha = std::uint32_t(x * 37 + y * 11) % 256;
+    return alpha << 24 | std::uint32_t(x * 19) % 256 << 16 | std::uint32_t(y * 23) % 256 << 8 |
+           std::uint32_t(x * y) % 256;
+  });
+}
+
+// A picture of the given pixels repeated over 13 x 11.
+TCursorImage Tiled(std::vector<std::uint32_t> Pixels) {
+  return Picture(13, 11,
+                 [=](int x, int y) { return Pixels[std::size_t(x + 3 * y) % Pixels.size()]; });
+}
+
+TBytes PngIcon(const TCursorImage &Image, const TBytes &Png) {
+  return RawCursorFile(1,
+                       {{unsigned(Image.Width) & 0xFF, unsigned(Image.Height) & 0xFF, 1, 32, Png}});
+}
+
+TEST(CursorFile, PngEntriesOfEveryColourTypeAndDepthAreDecoded) {
+  // Each picture holds only values its form stores exactly (grey at 4 bits in
+  // steps of 17, at 1 bit black and white).
+  const TCursorImage grey = Tiled({0xFF000000, 0xFF111111, 0xFF888888, 0xFFFFFFFF});
+  const TCursorImage greyAlpha = Tiled({0x00202020, 0x80FEFEFE, 0xFF000000, 0x10777777});
+  const TCursorImage opaque = Tiled({0xFF102030, 0xFFFFFFFF, 0xFF000000, 0xFFC0FFEE, 0xFF7F8081});
+  const TCursorImage indexed = Tiled({0x00000000, 0xFFFF0000, 0x8000FF00, 0xFF0000FF});
+  struct TCase {
+    const char *Name;
+    TCursorImage Image;
+    int ColourType, Depth;
+    bool Interlaced;
+  };
+  const std::vector<TCase> cases = {
+      {"RGBA, 8 bits", Sampler(37, 19), PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+      {"RGBA, 16 bits", Sampler(37, 19), PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+      {"RGBA interlaced", Sampler(37, 19), PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+      {"RGB, 8 bits", opaque, PNG_COLOR_TYPE_RGB, 8, false},
+      {"RGB, 16 bits interlaced", opaque, PNG_COLOR_TYPE_RGB, 16, true},
+      {"grey, 8 bits", grey, PNG_COLOR_TYPE_GRAY, 8, false},
+      {"grey, 4 bits", grey, PNG_COLOR_TYPE_GRAY, 4, false},
+      {"grey, 1 bit", Tiled({0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}), PNG_COLOR_TYPE_GRAY, 1, false},
+      {"grey and alpha", greyAlpha, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+      {"palette of 4 with alpha, 2 bits", indexed, PNG_COLOR_TYPE_PALETTE, 2, false},
+      {"palette, 8 bits interlaced", indexed, PNG_COLOR_TYPE_PALETTE, 8, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBytes png = PngStream(c.Image, c.ColourType, c.Depth, c.Interlaced);
+    ASSERT_FALSE(png.empty());
+    const TCursorImage image = ReadOk(PngIcon(c.Image, png));
+    EXPECT_EQ(image.Width, c.Image.Width);
+    EXPECT_EQ(image.Height, c.Image.Height);
+    EXPECT_EQ(image.Pixels, c.Image.Pixels);
+  }
+}
+
+TEST(CursorFile, PngEntriesRankWithDibsAndCursorsKeepTheirHotSpot) {
+  // What icon tools write: 256 x 256 as PNG beside smaller DIBs.
+  const TCursorImage large = Sampler(256, 256);
+  const TBytes dib48 = WrittenFile({{Sampler(48, 48), 32, {}}}, false);
+  const TBytes file =
+      RawCursorFile(1, {{48, 48, 1, 32, TBytes(dib48.begin() + 22, dib48.end())},
+                        {0, 0, 1, 32, PngStream(large, PNG_COLOR_TYPE_RGB_ALPHA, 8)}});
+  const TCursorImage image = ReadOk(file);
+  EXPECT_EQ(image.Width, 256);
+  EXPECT_EQ(image.Pixels, large.Pixels);
+  // Equal in size, the deeper picture wins: a 32-bit DIB over an 8-bit grey PNG.
+  const TCursorImage grey = Picture(16, 16, [](int, int) { return 0xFF404040u; });
+  const TBytes dib16 =
+      WrittenFile({{Picture(16, 16, [](int, int) { return 0xFF123456u; }), 32, {}}}, false);
+  EXPECT_EQ(ReadOk(RawCursorFile(1, {{16, 16, 1, 8, PngStream(grey, PNG_COLOR_TYPE_GRAY, 8)},
+                                     {16, 16, 1, 32, TBytes(dib16.begin() + 22, dib16.end())}}))
+                .Pixels.front(),
+            0xFF123456u);
+  // A cursor's hot spot comes from its directory entry, clamped to the picture.
+  const TCursorImage arrow = Sampler(32, 20);
+  TCursorImage read =
+      ReadOk(RawCursorFile(2, {{32, 20, 5, 19, PngStream(arrow, PNG_COLOR_TYPE_RGB_ALPHA, 8)}}));
+  EXPECT_EQ(read.HotX, 5);
+  EXPECT_EQ(read.HotY, 19);
+  read =
+      ReadOk(RawCursorFile(2, {{32, 20, 40, 30, PngStream(arrow, PNG_COLOR_TYPE_RGB_ALPHA, 8)}}));
+  EXPECT_EQ(read.HotX, 31);
+  EXPECT_EQ(read.HotY, 19);
+}
+
+// Where the CRC of the PNG chunk whose type stands at At lies.
+std::size_t CrcAt(const TBytes &Png, std::size_t At) {
+  return At + 4 +
+         (std::size_t(Png[At - 4]) << 24 | std::size_t(Png[At - 3]) << 16 |
+          std::size_t(Png[At - 2]) << 8 | Png[At - 1]);
+}
+
+// Writes the right CRC of the PNG chunk whose type stands at At.
+void FixCrc(TBytes &Png, std::size_t At) {
+  const std::size_t crcAt = CrcAt(Png, At);
+  const auto crc = std::uint32_t(crc32(0, Png.data() + At, uInt(crcAt - At)));
+  for (std::size_t i = 0; i < 4; ++i)
+    Png[crcAt + i] = std::uint8_t(crc >> (24 - 8 * i));
+}
+
+std::size_t ChunkAt(const TBytes &Png, const char *Type) {
+  const auto it = std::search(Png.begin(), Png.end(), Type, Type + 4);
+  EXPECT_NE(it, Png.end()) << Type;
+  return std::size_t(it - Png.begin());
+}
+
+TEST(CursorFile, DamagedPngEntriesAreRefusedWithTheirReasonOrPassedOver) {
+  const TCursorImage picture = Sampler(13, 11);
+  const TBytes good = PngStream(picture, PNG_COLOR_TYPE_RGB_ALPHA, 8);
+  const std::size_t ihdr = ChunkAt(good, "IHDR"), idat = ChunkAt(good, "IDAT");
+  auto patched = [&](std::size_t At, std::uint8_t Value, bool Crc) {
+    TBytes png = good;
+    png[At] = Value;
+    if (Crc) FixCrc(png, At < idat ? ihdr : idat);
+    return png;
+  };
+  // What the fuzzer found: a text chunk whose length libpng would have allocated.
+  TBytes withText = PngStream(picture, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, "seed");
+  const std::size_t text = ChunkAt(withText, "tEXt");
+  const std::uint8_t huge[4] = {0x7A, 0x00, 0x03, 0x0C};
+  std::copy_n(huge, 4, withText.begin() + std::ptrdiff_t(text - 4));
+  TBytes notFirst = good;
+  std::copy_n("tEXt", 4, notFirst.begin() + std::ptrdiff_t(ihdr));
+  struct TCase {
+    const char *Name;
+    TBytes Png;
+    const char *Says;
+  };
+  const std::vector<TCase> cases = {
+      {"shorter than its header", TBytes(good.begin(), good.begin() + 30),
+       "too short for its header"},
+      {"no header chunk first", notFirst, "does not begin with its header chunk"},
+      {"width 257", patched(ihdr + 6, 1, true), "PNG picture size 269 x 11 is outside 1..256"},
+      {"height 0", patched(ihdr + 11, 0, true), "PNG picture size 13 x 0 is outside 1..256"},
+      {"header CRC", patched(CrcAt(good, ihdr), good[CrcAt(good, ihdr)] ^ 1, false),
+       "cannot be decoded: IHDR: CRC error"},
+      {"RGB at 4 bits", patched(ihdr + 12, 4, true), "cannot be decoded"},
+      {"picture data CRC", patched(CrcAt(good, idat), good[CrcAt(good, idat)] ^ 1, false),
+       "cannot be decoded: IDAT: CRC error"},
+      {"picture data damaged", patched(idat + 6, 0xFF, true), "cannot be decoded"},
+      {"cut inside the picture data",
+       TBytes(good.begin(), good.begin() + std::ptrdiff_t(idat + 20)), "PNG chunk IDAT of"},
+      {"a chunk claiming 2 GB", withText, "PNG chunk tEXt of 2046821132 bytes runs past the end"},
+  };
   const TBytes dib = Concat({DibHeader(3, 2, 24), LayoutCases()[3].Xor, LayoutCases()[3].And});
-  const TCursorImage image = ReadOk(RawCursorFile(1, {{0, 0, 1, 32, png}, {3, 2, 1, 24, dib}}));
-  EXPECT_EQ(image.Pixels, LayoutCases()[3].Expected);
-  EXPECT_NE(ReadFails(RawCursorFile(1, {{0, 0, 1, 32, png}})).find("PNG"), std::string::npos);
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string error = ReadFails(PngIcon(picture, c.Png));
+    EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+    // Beside a readable DIB, the damaged PNG is passed over, though larger.
+    EXPECT_EQ(ReadOk(RawCursorFile(1, {{13, 11, 1, 32, c.Png}, {3, 2, 1, 24, dib}})).Pixels,
+              LayoutCases()[3].Expected);
+  }
+  // Every cut of the stream before its end chunk is refused.
+  for (std::size_t size = 0; size + 12 < good.size(); ++size) {
+    SCOPED_TRACE("cut at " + std::to_string(size));
+    ReadFails(PngIcon(picture, TBytes(good.begin(), good.begin() + std::ptrdiff_t(size))));
+  }
+  // Thousands of entries sharing one damaged stream are given up on after a few.
+  const TBytes damaged = patched(CrcAt(good, idat), good[CrcAt(good, idat)] ^ 1, false);
+  std::vector<TRawEntry> many(
+      4000, TRawEntry{13, 11, 1, 32, {}, std::int64_t(damaged.size()), 6 + 16 * 4000});
+  many[0].Data = damaged;
+  many[0].OffsetField = -1;
+  const std::string error = ReadFails(RawCursorFile(1, many));
+  EXPECT_NE(
+      error.find("no readable picture among 4000 entries; entry 1: PNG picture cannot be decoded"),
+      std::string::npos)
+      << error;
+}
+
+TEST(CursorFile, LibpngWarningsAreNotPrinted) {
+  // A text chunk whose CRC is wrong: libpng warns and skips it, the picture is read.
+  const TCursorImage picture = Sampler(13, 11);
+  TBytes png = PngStream(picture, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, "made by the test");
+  png[ChunkAt(png, "tEXt") + 6] ^= 0x20;
+  ::testing::internal::CaptureStderr();
+  const TCursorImage image = ReadOk(PngIcon(picture, png));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(image.Pixels, picture.Pixels);
+  EXPECT_EQ(said, "");
+}
+
+// The fuzz corpus's seeds with PNG pictures: each decodes to its picture.
+// AUDIO3D_WRITE_CORPUS=1 writes them anew.
+TEST(CursorFile, FuzzCorpusPngSeedsDecodeToTheirPictures) {
+  const TCursorImage sampler = Sampler(13, 11);
+  const TCursorImage grey = Tiled({0xFF000000, 0xFF111111, 0xFF888888, 0xFFFFFFFF});
+  const TCursorImage indexed = Tiled({0x00000000, 0xFFFF0000, 0x8000FF00, 0xFF0000FF});
+  const TBytes dib = Concat({DibHeader(3, 2, 24), LayoutCases()[3].Xor, LayoutCases()[3].And});
+  TBytes badText = PngStream(sampler, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, "seed");
+  badText[ChunkAt(badText, "tEXt") + 6] ^= 0x20;
+  struct TSeed {
+    const char *Name;
+    TBytes File;
+    TCursorImage Picture;
+  };
+  const std::vector<TSeed> seeds = {
+      {"png_rgba8.ico", PngIcon(sampler, PngStream(sampler, PNG_COLOR_TYPE_RGB_ALPHA, 8)), sampler},
+      {"png_rgba16_interlaced.ico",
+       PngIcon(sampler, PngStream(sampler, PNG_COLOR_TYPE_RGB_ALPHA, 16, true)), sampler},
+      {"png_grey4.ico", PngIcon(grey, PngStream(grey, PNG_COLOR_TYPE_GRAY, 4)), grey},
+      {"png_palette2.ico", PngIcon(indexed, PngStream(indexed, PNG_COLOR_TYPE_PALETTE, 2)),
+       indexed},
+      {"png_text_bad_crc.ico", PngIcon(sampler, badText), sampler},
+      {"png_cursor.cur",
+       RawCursorFile(2, {{13, 11, 4, 5, PngStream(sampler, PNG_COLOR_TYPE_RGB_ALPHA, 8)}}),
+       sampler},
+      {"png_beside_dib.ico",
+       RawCursorFile(1,
+                     {{3, 2, 1, 24, dib}, {13, 11, 1, 8, PngStream(grey, PNG_COLOR_TYPE_GRAY, 8)}}),
+       grey},
+  };
+  const std::string dir = AUDIO3D_SOURCE_DIR "/tests/fuzz/corpus/cursor_file/";
+  const char *write = std::getenv("AUDIO3D_WRITE_CORPUS");
+  for (const TSeed &seed : seeds) {
+    SCOPED_TRACE(seed.Name);
+    if (write != nullptr && std::string(write) == "1")
+      std::ofstream(dir + seed.Name, std::ios::binary)
+          .write(reinterpret_cast<const char *>(seed.File.data()),
+                 std::streamsize(seed.File.size()));
+    std::ifstream in(dir + seed.Name, std::ios::binary);
+    const TBytes stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(stored.empty()) << "missing; run with AUDIO3D_WRITE_CORPUS=1";
+    EXPECT_EQ(ReadOk(stored).Pixels, seed.Picture.Pixels);
+  }
 }
 
 TEST(CursorFile, CursorHotSpotsAreReadAndClampedIconsHaveNone) {

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "cursor_fixtures.h"
+#include "platform/cursor_file.h"
+#include "process.h"
 #include "pump.h"
+#include "sound_wav.h"
 #include "velmar.h"
 #include "x11_probe.h"
 
@@ -36,6 +40,40 @@ TCursorImage ShownCursor(Display *Dpy) {
 bool SamePicture(const XFixesCursorImage &A, const XFixesCursorImage &B) {
   if (A.width != B.width || A.height != B.height) return false;
   return std::equal(A.pixels, A.pixels + A.width * A.height, B.pixels);
+}
+
+// The window's icon property: width, height, then ARGB pixels.
+std::vector<std::uint32_t> IconProperty(testsupport::TXProbe &Probe, Window Win) {
+  const std::string property = Probe.Property(Win, "_NET_WM_ICON", "CARDINAL");
+  const long *values = reinterpret_cast<const long *>(property.data());
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < property.size() / sizeof(long); ++i)
+    out.push_back(std::uint32_t(static_cast<unsigned long>(values[i]) & 0xFFFFFFFF));
+  return out;
+}
+
+testsupport::TBytes ReadAll(const std::string &Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a shell command line; its output when it fails.
+std::string Shell(const std::string &Command) {
+  const testsupport::TProcessResult run = testsupport::RunProcess("/bin/sh", {"-c", Command});
+  return run.ExitStatus == 0 ? "" : Command + ": " + run.Stderr;
+}
+
+// An icon file as ImageMagick writes one at 256 x 256 (a PNG picture), and
+// ImageMagick's own reading of it as RGBA bytes.
+void WriteToolIcon(const std::string &Dir, std::string &Icon, testsupport::TBytes &Rgba) {
+  Icon = Dir + "/tool.ico";
+  const std::string picture = Dir + "/tool.png", rgba = Dir + "/tool.rgba";
+  ASSERT_EQ(Shell("convert -size 256x256 xc:none -fill '#2040C0' -draw 'circle 128,128 128,16' "
+                  "-fill '#F08A24C0' -draw 'rectangle 40,40 120,200' " +
+                  picture + " && convert " + picture + " -define icon:auto-resize=256 " + Icon +
+                  " && convert " + Icon + " -depth 8 rgba:" + rgba),
+            "");
+  Rgba = ReadAll(rgba);
 }
 
 } // namespace
@@ -110,4 +148,75 @@ TEST(WindowClass, DefaultIconAndArrowCursor) {
     over = ShownCursor(probe.Dpy());
     return over != nullptr && !SamePicture(*over, *root);
   })) << "over the window the pointer still shows the root's cursor";
+}
+
+// An X connection, and an Icon file written by ImageMagick in a folder of its own.
+class WindowIcon : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Probe.Ok());
+    WriteToolIcon(Dir, Icon, Rgba);
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  testsupport::TXProbe Probe;
+  const std::string Dir = testsupport::MakeTempDir("window-icon");
+  std::string Icon;
+  testsupport::TBytes Rgba;
+};
+
+TEST_F(WindowIcon, IconFileOfAnIconToolWithOnePngPictureShowsOnTheWindow) {
+  ASSERT_EQ(Rgba.size(), 256u * 256 * 4);
+  // One entry, and it is a PNG stream: the case this test is about.
+  const testsupport::TBytes file = ReadAll(Icon);
+  ASSERT_GT(file.size(), 30u);
+  EXPECT_EQ(file[4], 1);
+  EXPECT_EQ(std::string(file.begin() + 22, file.begin() + 26), "\x89PNG");
+
+  OGLWindowSetting(ARROW, "", FILEICON, Icon.c_str());
+  ASSERT_TRUE(CreateOGLWindow("png icon", 400, 300, 32, false));
+  const Window window = Probe.WaitForWindow("png icon");
+  ASSERT_NE(window, 0u);
+  const std::vector<std::uint32_t> shown = IconProperty(Probe, window);
+  ASSERT_EQ(shown.size(), 2 + 256u * 256);
+  EXPECT_EQ(shown[0], 256u);
+  EXPECT_EQ(shown[1], 256u);
+  // Each channel as ImageMagick reads it (it rounds 16-bit samples to 8 bits as libpng's
+  // scaling does; one step of difference is allowed).
+  int differing = 0;
+  for (std::size_t i = 0; i < 256u * 256; ++i) {
+    const std::uint8_t *want = Rgba.data() + 4 * i;
+    const std::uint32_t got = shown[2 + i];
+    const int channels[4][2] = {{int(got >> 16 & 0xFF), want[0]},
+                                {int(got >> 8 & 0xFF), want[1]},
+                                {int(got & 0xFF), want[2]},
+                                {int(got >> 24), want[3]}};
+    for (const auto &c : channels)
+      differing += std::abs(c[0] - c[1]) > 1;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(shown[2 + 128 * 256 + 128], 0xFF2040C0u) << "the circle's middle";
+  EXPECT_EQ(shown[2 + 0] >> 24, 0u) << "a transparent corner";
+}
+
+TEST_F(WindowIcon, IconFileThatCannotBeUsedGivesTheDefaultIconAndOneLine) {
+  // The tool's icon cut short, as a broken download leaves it.
+  testsupport::TBytes file = ReadAll(Icon);
+  file.resize(file.size() / 2);
+  WriteFile(Icon, file);
+
+  OGLWindowSetting(ARROW, "", FILEICON, Icon.c_str());
+  ::testing::internal::CaptureStderr();
+  const bool created = CreateOGLWindow("broken icon", 400, 300, 32, false);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(created);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.rfind("velmar: " + Icon + ": ", 0), 0u) << said;
+  EXPECT_NE(said.find("past the end of the file"), std::string::npos) << said;
+  const Window window = Probe.WaitForWindow("broken icon");
+  ASSERT_NE(window, 0u);
+  const std::vector<std::uint32_t> shown = IconProperty(Probe, window);
+  const platform::TCursorImage generic = platform::DefaultApplicationIcon(48);
+  ASSERT_EQ(shown.size(), 2 + generic.Pixels.size());
+  EXPECT_EQ(shown[0], 48u);
+  EXPECT_EQ(std::vector<std::uint32_t>(shown.begin() + 2, shown.end()), generic.Pixels);
 }

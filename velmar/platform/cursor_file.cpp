@@ -6,12 +6,19 @@
 // hot-spot y; bytes of the picture; offset of the picture), then each picture:
 // a PNG stream or a DIB (BITMAPINFOHEADER with twice the picture's height,
 // colour table, XOR rows, 1-bit AND rows; rows bottom-up, padded to 4 bytes).
+// PNG streams (what icon tools write for 256 x 256) are decoded with libpng,
+// after their header has been checked here like a DIB's.
 #include "cursor_file.h"
+
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "files.h"
 
@@ -26,6 +33,17 @@ constexpr std::uint16_t TYPE_ICON = 1;
 constexpr std::uint16_t TYPE_CURSOR = 2;
 constexpr std::uint32_t MAX_COLOUR_TABLE = 256;
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// Signature, the IHDR chunk's length and type, its 13 bytes and its CRC.
+constexpr std::size_t PNG_HEAD_BYTES = 8 + 8 + 13 + 4;
+// The most an ancillary PNG chunk (a colour profile, text) may take when it is
+// read; a larger one is skipped.
+constexpr std::size_t MAX_PNG_CHUNK_BYTES = 1u << 20;
+// The PNG chunks libpng knows that a picture does without, each followed by a 0.
+constexpr png_byte UNUSED_PNG_CHUNKS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
+                                         "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+// PNG entries whose decoding is tried before the reader settles for the DIBs:
+// entries may share one damaged stream, which is not decoded again and again.
+constexpr int MAX_PNG_TRIES = 4;
 
 std::uint16_t Get16(const std::uint8_t *P) {
   return std::uint16_t(P[0] | (P[1] << 8));
@@ -34,19 +52,26 @@ std::uint32_t Get32(const std::uint8_t *P) {
   return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
          (std::uint32_t(P[3]) << 24);
 }
+// PNG numbers are big-endian.
+std::uint32_t GetBig32(const std::uint8_t *P) {
+  return (std::uint32_t(P[0]) << 24) | (std::uint32_t(P[1]) << 16) | (std::uint32_t(P[2]) << 8) |
+         std::uint32_t(P[3]);
+}
 
 // Bytes in one row of Width pixels of Bits each, padded to 4 bytes.
 std::size_t RowBytes(int Width, int Bits) {
   return ((std::size_t(Width) * std::size_t(Bits) + 31) / 32) * 4;
 }
 
-// A directory entry whose DIB has been checked: every byte the decoder will
-// touch lies inside the file.
-struct TDibEntry {
-  int Index = 0;             // position in the directory, for ties
-  long Area = 0;             // directory width x height, for the ranking
-  int Width = 0, Height = 0; // from the DIB header
-  int Bits = 0;
+// A directory entry whose picture has been checked: every byte the decoder
+// will touch lies inside the file.
+struct TCheckedEntry {
+  int Index = 0;                     // position in the directory, for ties
+  long Area = 0;                     // directory width x height, for the ranking
+  int Width = 0, Height = 0;         // from the DIB or PNG header
+  int Bits = 0;                      // per pixel, for the ranking
+  const std::uint8_t *Png = nullptr; // a PNG stream of PngBytes bytes, or null for a DIB
+  std::size_t PngBytes = 0;
   int HotX = 0, HotY = 0;
   std::uint32_t Colours = 0;           // colour-table entries
   const std::uint8_t *Table = nullptr; // colour table
@@ -60,9 +85,56 @@ std::string Text(const char *Format, long A = 0, long B = 0) {
   return buffer;
 }
 
+// A cursor's hot spot from its directory entry, clamped to the picture.
+void SetHotSpot(const std::uint8_t *DirEntry, TCheckedEntry &Entry) {
+  Entry.HotX = std::min<int>(Get16(DirEntry + 4), Entry.Width - 1);
+  Entry.HotY = std::min<int>(Get16(DirEntry + 6), Entry.Height - 1);
+}
+
+// Checks the header of a PNG picture of Bytes bytes at P (its IHDR chunk,
+// which must come first); the stream itself is checked by libpng when it is
+// decoded. DirEntry is the cursor's directory entry, null for an icon.
+bool CheckPngEntry(const std::uint8_t *P, std::uint32_t Bytes, const std::uint8_t *DirEntry,
+                   TCheckedEntry &Entry, std::string &Why) {
+  if (Bytes < PNG_HEAD_BYTES) {
+    Why = Text("PNG picture of %ld bytes is too short for its header", long(Bytes));
+    return false;
+  }
+  if (GetBig32(P + 8) != 13 || std::memcmp(P + 12, "IHDR", 4) != 0) {
+    Why = "PNG picture does not begin with its header chunk";
+    return false;
+  }
+  const std::uint32_t width = GetBig32(P + 16), height = GetBig32(P + 20);
+  if (width < 1 || width > MAX_CURSOR_SIDE || height < 1 || height > MAX_CURSOR_SIDE) {
+    Why = Text("PNG picture size %ld x %ld is outside 1..256", long(width), long(height));
+    return false;
+  }
+  // Every chunk up to the end chunk must lie within the picture's bytes: libpng
+  // takes a chunk's length on trust and may allocate it before reading it.
+  for (std::size_t at = sizeof PNG_SIGNATURE; at + 8 <= Bytes;) {
+    const std::uint32_t length = GetBig32(P + at);
+    if (length > Bytes - at - 8) {
+      Why = "PNG chunk " + std::string(reinterpret_cast<const char *>(P + at + 4), 4) +
+            Text(" of %ld bytes runs past the end of the picture", long(length));
+      return false;
+    }
+    if (std::memcmp(P + at + 4, "IEND", 4) == 0) break;
+    at += 12 + std::size_t(length);
+  }
+  const int depth = P[24], colourType = P[25];
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  Entry.Width = int(width);
+  Entry.Height = int(height);
+  Entry.Bits = depth * channels;
+  Entry.Png = P;
+  Entry.PngBytes = Bytes;
+  if (DirEntry != nullptr) SetHotSpot(DirEntry, Entry);
+  return true;
+}
+
 // Checks the picture of one directory entry; false with the reason.
 bool CheckEntry(const std::uint8_t *Data, std::size_t Size, std::uint16_t Type, int Index,
-                TDibEntry &Entry, std::string &Why) {
+                TCheckedEntry &Entry, std::string &Why) {
   const std::uint8_t *e = Data + DIR_HEAD_BYTES + std::size_t(Index) * DIR_ENTRY_BYTES;
   const int dirW = e[0] == 0 ? 256 : e[0];
   const int dirH = e[1] == 0 ? 256 : e[1];
@@ -74,10 +146,10 @@ bool CheckEntry(const std::uint8_t *Data, std::size_t Size, std::uint16_t Type, 
     return false;
   }
   const std::uint8_t *p = Data + offset;
-  if (bytes >= sizeof PNG_SIGNATURE && std::memcmp(p, PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0) {
-    Why = "PNG pictures are not supported";
-    return false;
-  }
+  Entry.Index = Index;
+  Entry.Area = long(dirW) * dirH;
+  if (bytes >= sizeof PNG_SIGNATURE && std::memcmp(p, PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0)
+    return CheckPngEntry(p, bytes, Type == TYPE_CURSOR ? e : nullptr, Entry, Why);
   if (bytes < DIB_HEADER_BYTES) {
     Why = Text("picture of %ld bytes is too short for a bitmap header", long(bytes));
     return false;
@@ -124,15 +196,10 @@ bool CheckEntry(const std::uint8_t *Data, std::size_t Size, std::uint16_t Type, 
     Why = Text("AND mask is cut short (%ld of %ld bytes)", long(bytes), long(end));
     return false;
   }
-  Entry.Index = Index;
-  Entry.Area = long(dirW) * dirH;
   Entry.Width = width;
   Entry.Height = height;
   Entry.Bits = bits;
-  if (Type == TYPE_CURSOR) {
-    Entry.HotX = std::min<int>(Get16(e + 4), width - 1);
-    Entry.HotY = std::min<int>(Get16(e + 6), height - 1);
-  }
+  if (Type == TYPE_CURSOR) SetHotSpot(e, Entry);
   Entry.Colours = colours;
   Entry.Table = p + tableAt;
   Entry.Xor = p + xorAt;
@@ -140,8 +207,96 @@ bool CheckEntry(const std::uint8_t *Data, std::size_t Size, std::uint16_t Type, 
   return true;
 }
 
-// Decodes a checked entry; cannot fail.
-void DecodeEntry(const TDibEntry &Entry, TCursorImage &Image) {
+// The PNG stream libpng reads from, and the words of its error, if any.
+struct TPngSource {
+  const std::uint8_t *Bytes = nullptr;
+  std::size_t Size = 0, At = 0;
+  char Error[160] = "";
+};
+
+void ReadPngBytes(png_structp Png, png_bytep Out, std::size_t Count) {
+  auto *source = static_cast<TPngSource *>(png_get_io_ptr(Png));
+  if (Count > source->Size - source->At) png_error(Png, "the stream is cut short");
+  std::memcpy(Out, source->Bytes + source->At, Count);
+  source->At += Count;
+}
+
+// libpng's errors end the decoding (back in DecodePngRows); its warnings, about
+// chunks a picture can do without, are not printed.
+[[noreturn]] void PngError(png_structp Png, png_const_charp Message) {
+  auto *source = static_cast<TPngSource *>(png_get_error_ptr(Png));
+  std::snprintf(source->Error, sizeof source->Error, "%s", Message);
+  png_longjmp(Png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
+// Every libpng call that can fail, under one setjmp: nothing here has a
+// destructor for the long jump to skip. Rows are Height rows of Width RGBA pixels.
+bool DecodePngRows(png_structp Png, png_infop Info, int Width, int Height, png_bytepp Rows) {
+  if (setjmp(png_jmpbuf(Png))) return false;
+  png_set_user_limits(Png, MAX_CURSOR_SIDE, MAX_CURSOR_SIDE);
+  png_set_chunk_malloc_max(Png, MAX_PNG_CHUNK_BYTES);
+  // A picture needs only its header, palette, transparency and data: the other
+  // chunks (text, colour profiles, ...) are passed over unread.
+  png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, UNUSED_PNG_CHUNKS,
+                              int(sizeof UNUSED_PNG_CHUNKS / 5));
+  png_read_info(Png, Info);
+  if (png_get_image_width(Png, Info) != png_uint_32(Width) ||
+      png_get_image_height(Png, Info) != png_uint_32(Height))
+    png_error(Png, "its size differs from its header");
+  // Whatever the colour type and depth: 8-bit red, green, blue and alpha.
+  png_set_expand(Png);
+  png_set_scale_16(Png);
+  png_set_gray_to_rgb(Png);
+  png_set_add_alpha(Png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(Png);
+  png_read_update_info(Png, Info);
+  if (png_get_rowbytes(Png, Info) != std::size_t(Width) * 4)
+    png_error(Png, "its rows do not expand to RGBA");
+  png_read_image(Png, Rows);
+  return true;
+}
+
+// Decodes a checked PNG entry; false with the reason when the stream is damaged.
+bool DecodePngEntry(const TCheckedEntry &Entry, TCursorImage &Image, std::string &Why) {
+  const int w = Entry.Width, h = Entry.Height;
+  std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    rows[y] = rgba.data() + y * std::size_t(w) * 4;
+  TPngSource source;
+  source.Bytes = Entry.Png;
+  source.Size = Entry.PngBytes;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngError, PngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool decoded = false;
+  if (info != nullptr) {
+    png_set_read_fn(png, &source, ReadPngBytes);
+    decoded = DecodePngRows(png, info, w, h, rows.data());
+  } else {
+    std::snprintf(source.Error, sizeof source.Error, "no memory for the decoder");
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!decoded) {
+    Why = std::string("PNG picture cannot be decoded: ") + source.Error;
+    return false;
+  }
+  std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint8_t *c = rgba.data() + 4 * i;
+    pixels[i] = (std::uint32_t(c[3]) << 24) | (std::uint32_t(c[0]) << 16) |
+                (std::uint32_t(c[1]) << 8) | c[2];
+  }
+  Image.Width = w;
+  Image.Height = h;
+  Image.HotX = Entry.HotX;
+  Image.HotY = Entry.HotY;
+  Image.Pixels = std::move(pixels);
+  return true;
+}
+
+// Decodes a checked DIB entry; cannot fail.
+void DecodeDibEntry(const TCheckedEntry &Entry, TCursorImage &Image) {
   const int w = Entry.Width, h = Entry.Height;
   const std::size_t xorStride = RowBytes(w, Entry.Bits), andStride = RowBytes(w, 1);
   std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
@@ -284,28 +439,43 @@ bool ReadCursorFile(const std::uint8_t *Data, std::size_t Size, TCursorImage &Im
     Error = Text("directory of %ld entries is cut short (file of %ld bytes)", count, long(Size));
     return false;
   }
-  TDibEntry best;
-  bool found = false;
-  std::string firstWhy;
+  // Every entry that passes its check, best first: the largest, then the
+  // deepest, then the first. A DIB always decodes; a PNG stream may still be
+  // damaged, and then the next entry is tried.
+  std::vector<TCheckedEntry> ranked;
+  // Why the first entry in the directory that cannot be read is refused.
+  int whyIndex = count;
+  std::string why;
+  const auto note = [&](int Index, const std::string &Reason) {
+    if (Index >= whyIndex) return;
+    whyIndex = Index;
+    why = Text("entry %ld: ", Index + 1) + Reason;
+  };
   for (int i = 0; i < count; ++i) {
-    TDibEntry entry;
-    std::string why;
-    if (!CheckEntry(Data, Size, type, i, entry, why)) {
-      if (firstWhy.empty()) firstWhy = Text("entry %ld: ", i + 1) + why;
-      continue;
-    }
-    if (!found || entry.Area > best.Area || (entry.Area == best.Area && entry.Bits > best.Bits)) {
-      best = entry;
-      found = true;
-    }
+    TCheckedEntry entry;
+    std::string reason;
+    if (CheckEntry(Data, Size, type, i, entry, reason))
+      ranked.push_back(entry);
+    else
+      note(i, reason);
   }
-  if (!found) {
-    Error =
-        count == 1 ? firstWhy : Text("no readable picture among %ld entries; ", count) + firstWhy;
-    return false;
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const TCheckedEntry &A, const TCheckedEntry &B) {
+                     return A.Area != B.Area ? A.Area > B.Area : A.Bits > B.Bits;
+                   });
+  int pngTries = 0;
+  for (const TCheckedEntry &entry : ranked) {
+    if (entry.Png == nullptr) {
+      DecodeDibEntry(entry, Image);
+      return true;
+    }
+    if (pngTries++ == MAX_PNG_TRIES) continue;
+    std::string reason;
+    if (DecodePngEntry(entry, Image, reason)) return true;
+    note(entry.Index, reason);
   }
-  DecodeEntry(best, Image);
-  return true;
+  Error = count == 1 ? why : Text("no readable picture among %ld entries; ", count) + why;
+  return false;
 }
 
 bool ReadCursorFileFromPath(const char *Path, TCursorImage &Image, std::string &Error) {

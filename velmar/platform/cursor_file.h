@@ -1,5 +1,6 @@
-// Cursor and icon pictures: the reader of .cur and .ico files, a writer of
-// such files (DIB entries), and the library's own default application icon.
+// Cursor and icon pictures: the reader of .cur and .ico files (DIB and PNG
+// entries), a writer of such files (DIB entries), and the library's own
+// default application icon.
 // Portable: no window system is involved.
 #pragma once
 
@@ -24,15 +25,18 @@ constexpr std::size_t MAX_CURSOR_FILE_BYTES = 16u << 20;
 
 // Reads the best picture of a .cur or .ico file held in memory: the largest
 // (by the directory's size), then the deepest (by the picture's bit count),
-// then the first. PNG entries are refused; a DIB entry is chosen when one
-// exists. 1, 4, 8, 24 and 32 bits per pixel are read. A 32-bit picture uses
-// its alpha when any alpha byte is nonzero, else the AND mask. A pixel whose
-// mask bit is set is transparent (0x00000000) when its colour is black, and
-// opaque black when not (it inverts the screen on Windows, which ARGB cannot).
-// A cursor's hot spot is clamped to the picture. False with a clear Error text
+// then the first; when that one is a damaged PNG stream, the next. An entry is
+// a DIB or a PNG stream. DIBs of 1, 4, 8, 24 and 32 bits per pixel are read. A
+// 32-bit picture uses its alpha when any alpha byte is nonzero, else the AND
+// mask. A pixel whose mask bit is set is transparent (0x00000000) when its
+// colour is black, and opaque black when not (it inverts the screen on
+// Windows, which ARGB cannot). PNG streams of any colour type and depth are
+// decoded by libpng to 8-bit ARGB; libpng's warnings are not printed. A
+// cursor's hot spot is clamped to the picture. False with a clear Error text
 // for anything it cannot read; Image is then untouched. Every size, offset and
-// count is checked against the bytes present before use, and nothing larger
-// than MAX_CURSOR_SIDE squared pixels is allocated.
+// count is checked against the bytes present before use (a PNG's header
+// before libpng sees it), and nothing larger than MAX_CURSOR_SIDE squared
+// pixels is allocated for a picture.
 bool ReadCursorFile(const std::uint8_t *Data, std::size_t Size, TCursorImage &Image,
                     std::string &Error);
 // The same for a file; refuses anything but a regular file (without waiting on

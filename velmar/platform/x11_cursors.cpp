@@ -244,13 +244,14 @@ void ApplyClassCursorAndIcon(Display *Dpy, const core::TWindowRecord &Window, ::
     }
   }
   if (Window.Parent != 0) return;
-  // An icon is either the default picture or one read with the cursor-file loader.
-  if (const core::TIcon *icon = core::Find<core::TIcon>(Window.Icon)) {
-    if (icon->Image != nullptr)
-      SetWindowIcon(Dpy, Id, *icon->Image);
-    else if (icon->SystemId == IDI_APPLICATION)
-      SetWindowIcon(Dpy, Id, DefaultApplicationIcon(48));
-  }
+  // An icon is one read with the cursor-file loader, or else the default picture: the
+  // system icon, and what Windows shows for a class without an icon (none asked for, or an
+  // icon file that could not be read, which its loader has named on standard error).
+  const core::TIcon *icon = core::Find<core::TIcon>(Window.Icon);
+  if (icon != nullptr && icon->Image != nullptr)
+    SetWindowIcon(Dpy, Id, *icon->Image);
+  else
+    SetWindowIcon(Dpy, Id, DefaultApplicationIcon(48));
 }
 
 } // namespace platform::x11
