@@ -2,7 +2,7 @@
 // the light, sets up the audio scene, runs the frame loop until the window
 // ends, then tears down the scene and the window. It ends the same way when
 // the window is destroyed from outside, when the X server goes away, and on
-// SIGINT or SIGTERM.
+// SIGHUP, SIGINT or SIGTERM.
 #include <GL/gl.h>
 
 #include "demo.h"
@@ -30,8 +30,11 @@ int main() {
   } while (Active);
   demo::DeInit();
   DeleteOGLWindow();
-  // Ended by Ctrl+C or SIGTERM (after the same orderly end): the status a
-  // shell gives a program that such a signal ended, 128 + its number.
+  // Ended by a closed terminal, Ctrl+C or SIGTERM (after the same orderly
+  // end): the status a shell gives a program that such a signal ended, 128 +
+  // its number. A lost X connection ended the window behind the program's
+  // back: a failure.
   const int quitSignal = platform::QuitSignal();
-  return quitSignal != 0 ? 128 + quitSignal : 0;
+  if (quitSignal != 0) return 128 + quitSignal;
+  return platform::WindowSystemLost() ? 1 : 0;
 }

@@ -129,7 +129,7 @@ extern VELMAR_API float LightPosition[4]; // the latest position sent to a light
 // Records the cursor and icon for the window class; call before CreateOGLWindow.
 VELMAR_API void OGLWindowSetting(std::int32_t TypeCursor, const char *CurFile,
                                  std::int32_t TypeIcon, const char *IcoFile);
-// Shows the message in a box captioned "Error", then ends the program with status 0.
+// Shows the message in a box captioned "Error", then ends the program with status 1.
 [[noreturn]] VELMAR_API void ThrowError(const char *pcErrorMessage);
 // True when the named file is a regular file that can be opened for reading; never waits.
 VELMAR_API bool FileExist(const std::string &NomeFile);

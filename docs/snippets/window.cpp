@@ -6,7 +6,7 @@
 int main() {
   using namespace velmar;
   OGLWindowSetting(ARROW, "", GENERIC, "");                // arrow cursor, default icon
-  CreateOGLWindow("La mia finestra", 800, 600, 32, false); // on failure: a message, exit status 0
+  CreateOGLWindow("La mia finestra", 800, 600, 32, false); // on failure: a message, exit status 1
   OpenGL_Init(100, 0, 0, 0, 0); // perspective as far as 100, depth test, black background
   do {
     SetGLMsg(); // hands at most one waiting window message to the library; never waits

@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, DemoAnswer,
                                          TAnswerCase{"YesThenCloseButton", "Return", true, true}),
                          testing::PrintToStringParamName());
 
-TEST_F(Demo, WithoutDisplayTheMessagesGoToStandardErrorAndTheStatusIsZero) {
+TEST_F(Demo, WithoutDisplayTheMessagesGoToStandardErrorAndTheStatusIsOne) {
   const TProcessResult result =
       RunProcess(DemoProgram(), {}, {{"DISPLAY", ""}}, std::chrono::seconds(10));
-  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.ExitStatus, 1);
   // The question is answered No without a terminal; then the window cannot be made.
   EXPECT_NE(result.Stderr.find("Video!: Settare lo schermo intero?  "), std::string::npos);
   EXPECT_NE(
@@ -115,7 +115,7 @@ TEST_F(Demo, WithoutDisplayTheMessagesGoToStandardErrorAndTheStatusIsZero) {
       << result.Stderr;
 }
 
-TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusZero) {
+TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusOne) {
   TXServer server(false, {"-extension", "GLX"});
   ASSERT_TRUE(server.Ok());
   TXProbe other(server.Display());
@@ -131,5 +131,5 @@ TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusZero) {
             "la rispettiva applicazione non \xC3\xA8 stata inizilizata!");
   other.Tap("Return");
   const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
-  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.ExitStatus, 1);
 }

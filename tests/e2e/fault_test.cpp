@@ -1,6 +1,7 @@
 // The demo ended by what a hostile desktop does: its window destroyed by
 // another client, the frame around it destroyed with it, the X server killed
-// under it, its connection killed (xkill), SIGTERM and SIGINT. Each ends the
+// under it, its connection killed (xkill), SIGHUP (its terminal closed), SIGTERM
+// and SIGINT. Each ends the
 // program in order: the sound device is closed, which the wave backend's file
 // shows by carrying its final sizes, and the exit status is the documented one.
 // Every case runs on an X server of its own, since some of them kill it.
@@ -95,8 +96,10 @@ void Signal(TFaultContext &C, int Number) {
 const TFault FAULTS[] = {
     {"WindowDestroyedByAnotherClient", DestroyWindow, 0, ""},
     {"FrameDestroyedWithTheWindow", DestroyFrame, 0, ""},
-    {"ServerKilled", KillServer, 0, DISPLAY_LOST},
-    {"ConnectionKilled", KillClient, 0, DISPLAY_LOST},
+    // The window went with the display: the program could not go on, a failure.
+    {"ServerKilled", KillServer, 1, DISPLAY_LOST},
+    {"ConnectionKilled", KillClient, 1, DISPLAY_LOST},
+    {"Sighup", [](TFaultContext &C) { Signal(C, SIGHUP); }, 128 + SIGHUP, ""},
     {"Sigterm", [](TFaultContext &C) { Signal(C, SIGTERM); }, 128 + SIGTERM, ""},
     {"Sigint", [](TFaultContext &C) { Signal(C, SIGINT); }, 128 + SIGINT, ""},
 };

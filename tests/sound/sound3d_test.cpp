@@ -1,9 +1,11 @@
 // The Sound3D layer against real OpenAL Soft: what it leaves in OpenAL's state, what it
 // reports, and what is heard through the wave backend.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <string>
 #include <thread>
@@ -86,13 +88,18 @@ protected:
   std::string Dir, Mix;
 };
 
-TEST_F(Sound3D, StartsWithoutDeviceWithoutABox) {
+TEST_F(Sound3D, StartsWithoutDeviceWithoutABoxAndSaysWhy) {
   UseNoDevice(Dir);
   const std::string file = WriteTone("tone.wav");
   CaptureStderr();
   EXPECT_TRUE(velmar::InitSound3D(LISTENER_POS, ZERO, FACING, UP));
   const std::string atStart = GetCapturedStderr();
   EXPECT_EQ(atStart.find("Error:"), std::string::npos) << atStart;
+  // One line, before any box, says that no device opened and gives OpenAL's reason.
+  const std::string noDevice = "velmar: nessun dispositivo audio: impossibile aprire il "
+                               "dispositivo predefinito di OpenAL (";
+  EXPECT_EQ(atStart.rfind(noDevice, 0), 0u) << atStart;
+  EXPECT_EQ(std::count(atStart.begin(), atStart.end(), '\n'), 1) << atStart;
   // Without a context OpenAL Soft reports an invalid operation and has no text for it: the
   // box gives the code's standard name, in the message's usual form.
   CaptureStderr();

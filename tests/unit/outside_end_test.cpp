@@ -56,11 +56,26 @@ TEST_F(OutsideEnd, AWindowDestroyedByTheWindowSystemEndsTheFrameLoopAndItsChildr
   EXPECT_FALSE(velmar::Active);
   EXPECT_FALSE(platform::IsWindow(velmar::HWindow));
   EXPECT_FALSE(platform::IsWindow(Button));
-  EXPECT_TRUE(Freed(held)); // the button's WM_DESTROY ran
+  EXPECT_TRUE(Freed(held));                   // the button's WM_DESTROY ran
+  EXPECT_FALSE(platform::WindowSystemLost()); // one window went, not the window system
   // The frame loop's releases afterwards do nothing and harm nothing.
   EXPECT_FALSE(platform::SwapBuffers(velmar::DCWindow));
   velmar::DeleteOGLWindow();
   EXPECT_FALSE(platform::DestroyWindow(velmar::HWindow));
+}
+
+TEST_F(OutsideEnd, ALostConnectionEndsEveryWindowAndIsToldApartFromAClose) {
+  const THandle other = testsupport::MakeImageButton(velmar::HWindow, 0, 0, 8);
+  const std::vector<THandle> held = ButtonObjects();
+  EXPECT_FALSE(platform::WindowSystemLost());
+  platform::headless::InjectConnectionLost();
+  velmar::SetGLMsg();
+  EXPECT_FALSE(velmar::Active);
+  EXPECT_FALSE(platform::IsWindow(velmar::HWindow));
+  EXPECT_FALSE(platform::IsWindow(Button));
+  EXPECT_FALSE(platform::IsWindow(other));
+  EXPECT_TRUE(Freed(held));
+  EXPECT_TRUE(platform::WindowSystemLost());
 }
 
 TEST_F(OutsideEnd, AnImageButtonDestroyedByTheWindowSystemFreesWhatItHolds) {

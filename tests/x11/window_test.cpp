@@ -359,7 +359,7 @@ TEST(GLWindowErrors, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
   const testsupport::TProcessResult ended =
       testsupport::ReapProcess(child, std::chrono::steady_clock::now() + std::chrono::seconds(10));
   EXPECT_FALSE(ended.TimedOut);
-  EXPECT_EQ(ended.ExitStatus, 0);
+  EXPECT_EQ(ended.ExitStatus, 1);
 }
 
 TEST_F(GLWindow, ChildWithTheNullBrushLeavesWhatLiesUnderIt) {

@@ -144,9 +144,9 @@ void DestroyLater(THandle Window);
 void DestroyGoneWindows();
 
 // ---- Quit signals (quit_signals.cpp) --------------------------------------------
-// Once the first top-level window exists, SIGINT and SIGTERM no longer end the
-// process at once: they become a quit request, which the next PeekMessage
-// turns into WM_CLOSE for every top-level window.
+// Once the first top-level window exists, SIGHUP, SIGINT and SIGTERM no
+// longer end the process at once: they become a quit request, which the next
+// PeekMessage turns into WM_CLOSE for every top-level window.
 void InstallQuitSignals();
 // Becomes readable when a quit signal arrives (-1 before InstallQuitSignals);
 // a backend that waits for events waits on it too.

@@ -313,6 +313,21 @@ void InjectDestroyed(THandle Window) {
   });
 }
 
+void InjectConnectionLost() {
+  Later([] {
+    std::vector<THandle> topLevel;
+    core::ForEachWindow([&topLevel](core::TWindowRecord &Window) {
+      if (Window.Parent == 0) topLevel.push_back(Window.Handle);
+    });
+    core::InputWindowSystemLost();
+    for (const THandle handle : topLevel)
+      if (core::TWindowRecord *window = core::FindWindow(handle)) {
+        backend::Headless().DestroyWindow(*window);
+        core::InputWindowGone(handle);
+      }
+  });
+}
+
 void InjectPlace(THandle Window, const TRect &Rect) {
   if (const core::TWindowRecord *window = core::FindWindow(Window)) Place(*window, Rect);
   Later([Window, Rect] { core::InputPlace(Window, Rect); });

@@ -52,6 +52,8 @@ void InjectClose(THandle Window);
 // Another client destroys the window (with its descendants) behind the
 // program's back.
 void InjectDestroyed(THandle Window);
+// The connection to the window system is lost, with every window.
+void InjectConnectionLost();
 // The window manager moves or resizes a top-level window: its client area
 // goes to Rect on the screen.
 void InjectPlace(THandle Window, const TRect &Rect);

@@ -27,7 +27,8 @@ struct TInputState {
   std::map<THandle, std::map<std::uint32_t, THeldKey>> KeysDown;
   // The one window that gets every pointer event while it holds the capture.
   THandle Capture = 0;
-  TPoint LastPointer; // screen position of the latest input
+  bool WindowSystemLost = false; // the connection to the window system is gone
+  TPoint LastPointer;            // screen position of the latest input
   std::uint32_t LastTime = 0;
 };
 
@@ -178,6 +179,10 @@ void InputWindowGone(THandle Window) {
   DestroyLater(Window);
 }
 
+void InputWindowSystemLost() {
+  Input().WindowSystemLost = true;
+}
+
 void InputPaint(THandle Window) {
   if (TWindowRecord *window = FindWindow(Window)) window->NeedsPaint = true;
 }
@@ -220,6 +225,10 @@ bool ReleaseCapture() {
   core::Input().Capture = 0;
   backend::Active().UngrabPointer();
   return true;
+}
+
+bool WindowSystemLost() {
+  return core::Input().WindowSystemLost;
 }
 
 THandle GetCapture() {

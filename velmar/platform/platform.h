@@ -381,12 +381,17 @@ VELMAR_API void PostQuitMessage(int ExitCode);
 VELMAR_API TLResult DefWindowProc(THandle Window, std::uint32_t Message, TWParam WParam,
                                   TLParam LParam);
 
-// The signal (SIGINT or SIGTERM) that asked the program to end, 0 when none
-// came. Once the first top-level window exists, these two signals no longer
-// end the process at once: each top-level window gets WM_CLOSE, as from its
-// close button, so the program ends in its own order. A second signal of the
-// same kind ends the process at once.
+// The signal (SIGHUP, SIGINT or SIGTERM) that asked the program to end, 0 when none
+// came. Once the first top-level window exists, these signals no longer end
+// the process at once: each top-level window gets WM_CLOSE, as from its close
+// button, so the program ends in its own order. A second signal of the same
+// kind ends the process at once.
 VELMAR_API int QuitSignal();
+// Whether the connection to the window system was lost while the program ran
+// (the server went away, or another client killed the connection). Every
+// window ended with it as if destroyed; the program can no longer show
+// anything and should end with a failure status.
+VELMAR_API bool WindowSystemLost();
 
 // ---- Pointer ----------------------------------------------------------------
 // All pointer input goes to Window until ReleaseCapture; returns the previous

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM as a quit request: the handler only notes the signal and
+// SIGHUP, SIGINT and SIGTERM as a quit request: the handler only notes the signal and
 // wakes the pump through a pipe; the pump asks every top-level window to close,
 // so the program releases what it holds in its own order, as after the close
 // button.
@@ -23,7 +23,8 @@ std::atomic<bool> Undelivered{false}; // a signal came that no window was asked 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 int Pipe[2] = {-1, -1}; // the handler writes a byte to wake a waiting pump
 
-constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
+// SIGHUP: the terminal the program was started from has closed under it.
+constexpr int QUIT_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM};
 
 void OnQuitSignal(int Signal) {
   const int saved = errno;
