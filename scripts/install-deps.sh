@@ -3,7 +3,8 @@
 #   install-deps.sh run    build the libraries and the demo and run it
 #                          (scripts/run-demo.sh, with or without a display)
 #   install-deps.sh test   that, and what the tests need (scripts/test.sh): GoogleTest
-#                          and Google Benchmark, XTEST, setxkbmap, sox, clang for fuzzing
+#                          and Google Benchmark, XTEST, setxkbmap, sox, clang for fuzzing,
+#                          GLFW and SDL for the programs the benchmarks compare with
 # With no argument: test. Installs as root, or through sudo when not root; with
 # neither it says in one line what to install, and fails.
 set -euo pipefail
@@ -22,6 +23,7 @@ TEST_PACKAGES=(
   pkg-config sox                                          # the program outside the tree, its mix
   clang libclang-rt-14-dev                                # the fuzzers
   devscripts                                              # hardening-check
+  libglfw3-dev libsdl2-dev                                # the programs the benchmarks hold ours against
 )
 
 case "${1:-test}" in

@@ -1,5 +1,5 @@
 // WAV reader figures: the time to read a large file through the reader against one plain
-// fread of the same bytes, the two alternated (A B A B), and the peak allocation the
+// fread of the same bytes, the two alternated (A B, B A, ...), and the peak allocation the
 // reader makes for a hostile file that declares a 2 GB data chunk. Prints figures; passes
 // or fails nothing.
 //
