@@ -17,7 +17,21 @@ namespace platform::x11 {
 
 // The shared connection, opened from $DISPLAY on first use; null without one
 // and once it is lost, so that nothing is asked of a server that has gone.
+// Waits for the preparation (x11_prepare.cpp) to end first.
 Display *Connection();
+// The same for the preparation's own thread: opens the connection unless it
+// has been tried, and leaves it untried when it cannot be opened, so that the
+// first use tries again. Installs no process-wide handler.
+Display *OpenConnectionAhead();
+// Whether the shared connection has been tried (it may have failed).
+bool ConnectionTried();
+// Whether the server has the GLX extension (known once the connection is open).
+bool HasGlx();
+// Whether Dpy is the shared connection.
+bool IsSharedConnection(Display *Dpy);
+// The handler of X errors that the first Connection() installs for the
+// process, and that the message box passes the shared connection's errors to.
+int HandleError(Display *Dpy, XErrorEvent *Error);
 // Whether the server has closed the shared connection. One line on standard
 // error says so when it happens.
 bool ConnectionLost();
@@ -64,6 +78,15 @@ private:
 
 // The text of an X error code, for messages.
 std::string ErrorText(Display *Dpy, int Code);
+
+// ---- Preparation while the first box waits (x11_prepare.cpp) ---------------------------
+
+// Starts, on a thread of its own, what the first GL window will need, when
+// the first message box comes before the shared connection was tried.
+void StartPreparation();
+// Waits for it to end; harmless when none runs. From then on everything is
+// the main thread's again.
+void FinishPreparation();
 
 // ---- Windows (x11_windows.cpp) -------------------------------------------------------
 
