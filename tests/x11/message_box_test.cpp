@@ -395,7 +395,10 @@ TEST_P(MessageBoxPictureX11, DrawsAccentedTextAndSavesScreenshot) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxPictureX11,
     testing::Values(TPictureCase{"error", "Error", FAILURE, TELL, u'\u00E8', XK_Return, IDOK},
-                    TPictureCase{"question", "Video!", QUESTION, ASK, u'\u00EC', XK_s, IDYES}),
+                    TPictureCase{"question", "Video!", QUESTION, ASK, u'\u00EC', XK_s, IDYES},
+                    // A character of Windows-1252 that Latin-1 lacks.
+                    TPictureCase{"euro", "Costo", "Costa 10 \x80, pi\xF9 o meno.", TELL, u'\u20AC',
+                                 XK_Return, IDOK}),
     testing::PrintToStringParamName());
 
 } // namespace

@@ -131,9 +131,16 @@ void SetAtomProperty(TDialog &Box, const char *Name, const char *Value) {
                   reinterpret_cast<unsigned char *>(&value), 1);
 }
 
-bool LoadFont(TDialog &Box) {
-  Box.Font = XLoadQueryFont(Box.D, MSGBOX_FONT);
-  Box.Unicode = Box.Font != nullptr;
+// The Latin-1 font when every character of Text is in it (the buttons'
+// labels are), else the Unicode one, else "fixed".
+bool LoadFont(TDialog &Box, const char *Text) {
+  const std::u16string text = AnsiToUcs2(Text);
+  if (std::all_of(text.begin(), text.end(), [](char16_t C) { return C <= 0xFF; }))
+    Box.Font = XLoadQueryFont(Box.D, MSGBOX_LATIN1_FONT);
+  if (Box.Font == nullptr) {
+    Box.Font = XLoadQueryFont(Box.D, MSGBOX_FONT);
+    Box.Unicode = Box.Font != nullptr;
+  }
   if (Box.Font == nullptr) Box.Font = XLoadQueryFont(Box.D, MSGBOX_FALLBACK_FONT);
   return Box.Font != nullptr;
 }
@@ -538,7 +545,7 @@ bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::u
   TBoxScope scope;
   TDialog box;
   box.D = BoxConnection();
-  if (box.D == nullptr || !LoadFont(box)) return false;
+  if (box.D == nullptr || !LoadFont(box, Text)) return false;
   DialogDisplay = box.D;
 
   box.Screen = DefaultScreen(box.D);
