@@ -18,7 +18,12 @@
 // rounds of each round's ratio ours / peer, with their spread; above 1 ours
 // is larger (for frames per second, ours is faster). Needs a display:
 //
+// Then, --hidden-rounds times (3 by default), each program runs until its
+// window has been unmapped by this process for 5 s, and the share of a core
+// it took meanwhile is printed.
+//
 //   xvfb-run -a -s "-screen 0 1280x1024x24" peers_bench [--rounds N] [--frames N] [--person-ms N]
+//                                                       [--hidden-rounds N]
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -33,6 +38,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bench_pairs.h"
@@ -53,10 +59,11 @@ struct TRun {
 };
 
 struct TSide {
-  std::string Name, Program;
+  std::string Name, Program, Title;
   TAnswer Answer = TAnswer::NONE;
   std::map<std::string, std::string> Environment;
   std::vector<TRun> Runs;
+  std::vector<double> Shown, Hidden; // share of a core, each run of the hidden stretch
 };
 
 struct TBench {
@@ -103,6 +110,42 @@ struct TBench {
     run.FirstFrame = run.Own["first_frame"];
     Side.Runs.push_back(run);
     return true;
+  }
+
+  // The share of a core that the process takes over Seconds.
+  static double Share(int Pid, double Seconds) {
+    const double cpu = testsupport::ProcessCpuSeconds(Pid), wall = NowSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
+    return (testsupport::ProcessCpuSeconds(Pid) - cpu) / (NowSeconds() - wall);
+  }
+
+  // One run of Side that nobody sees for HiddenSeconds: its window is
+  // unmapped by this process (there is no window manager) once it has drawn
+  // for a second, then mapped again and closed with its close button.
+  bool RunHidden(TSide &Side, double HiddenSeconds) {
+    testsupport::TProcess process =
+        testsupport::StartProcess(Side.Program, {}, Side.Environment, Dir);
+    if (Side.Answer != TAnswer::NONE && Probe.WaitForFocusedWindow("Video!") != 0) Probe.Tap("n");
+    const Window window = Probe.WaitForWindow(Side.Title);
+    if (window == 0) {
+      const testsupport::TProcessResult result =
+          testsupport::WaitProcess(process, std::chrono::milliseconds(0));
+      std::fprintf(stderr, "%s: no window: %s\n", Side.Name.c_str(), result.Stderr.c_str());
+      return false;
+    }
+    Side.Shown.push_back(Share(process.Pid, 1.0));
+    XUnmapWindow(Probe.Dpy(), window);
+    Probe.Sync();
+    Probe.WaitForWindowGone(window);
+    Side.Hidden.push_back(Share(process.Pid, HiddenSeconds));
+    XMapWindow(Probe.Dpy(), window);
+    Probe.Close(window);
+    const testsupport::TProcessResult result =
+        testsupport::WaitProcess(process, std::chrono::seconds(10));
+    if (result.ExitStatus != 0)
+      std::fprintf(stderr, "%s: ended with status %d: %s\n", Side.Name.c_str(), result.ExitStatus,
+                   result.Stderr.c_str());
+    return result.ExitStatus == 0;
   }
 };
 
@@ -169,14 +212,17 @@ int main(int argc, char **argv) {
                std::max(0, Option(argc, argv, "--person-ms", 500))};
 
   const std::string demo = testsupport::BuiltProgram("tests/peer_demo");
-  std::vector<TSide> sides = {{"ours, answered at once", demo, TAnswer::AT_ONCE, {}, {}},
-                              {"ours, answered as a person", demo, TAnswer::AS_A_PERSON, {}, {}}};
-  const std::pair<const char *, const char *> peers[] = {{"GLFW " PEER_GLFW_VERSION, "glfw"},
-                                                         {"SDL " PEER_SDL_VERSION, "sdl"}};
-  for (const auto &[name, program] : peers) {
+  const std::string title = "Esempio di audio 3D con OpenAL";
+  std::vector<TSide> sides = {
+      {"ours, answered at once", demo, title, TAnswer::AT_ONCE, {}, {}, {}, {}},
+      {"ours, answered as a person", demo, title, TAnswer::AS_A_PERSON, {}, {}, {}, {}}};
+  const std::tuple<const char *, const char *, const char *> peers[] = {
+      {"GLFW " PEER_GLFW_VERSION, "glfw", "GLFW peer"},
+      {"SDL " PEER_SDL_VERSION, "sdl", "SDL peer"}};
+  for (const auto &[name, program, peerTitle] : peers) {
     const std::string path = testsupport::BuiltProgram(std::string("tests/peer_") + program);
     if (std::filesystem::exists(path))
-      sides.push_back({name, path, TAnswer::NONE, {}, {}});
+      sides.push_back({name, path, peerTitle, TAnswer::NONE, {}, {}, {}, {}});
     else
       std::printf("no %s program was built: its development package is missing\n", name);
   }
@@ -250,6 +296,23 @@ int main(int argc, char **argv) {
     benchsupport::PrintPairs("mapped libraries," + against,
                              Paired(atOnce, peer, own("libraries"), own("libraries")), "");
   }
+
+  // Nobody looking: ours and each peer, turn by turn.
+  const int hiddenRounds = std::max(1, Option(argc, argv, "--hidden-rounds", 3));
+  std::vector<std::function<void()>> hidden;
+  for (TSide &side : sides)
+    if (side.Answer != TAnswer::AS_A_PERSON)
+      hidden.push_back(
+          [&bench, &side, &failed] { failed = !bench.RunHidden(side, 5.0) || failed; });
+  benchsupport::RunRotated(hiddenRounds, hidden);
+  if (failed) return 1;
+  std::printf("window unmapped for 5 s, share of a core (medians of %d runs), shown just before:",
+              hiddenRounds);
+  for (const TSide &side : sides)
+    if (!side.Hidden.empty())
+      std::printf(" %s %.1f %% (%.0f %%);", side.Name.c_str(),
+                  100 * benchsupport::Median(side.Hidden), 100 * benchsupport::Median(side.Shown));
+  std::printf("\n");
   std::filesystem::remove_all(dir);
   return 0;
 }

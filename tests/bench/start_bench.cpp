@@ -55,7 +55,15 @@ int DemoProgram() {
                            platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDNO;
   const double answered = NowSeconds();
   OGLWindowSetting(ARROW, "", GENERIC, "");
-  CreateOGLWindow("Esempio di audio 3D con OpenAL", 800, 600, 32, FullScreen);
+  // CreateOGLWindow's steps one by one, timed (no menu, no status bar).
+  Width = 800;
+  Height = 600;
+  Bits = 32;
+  if (!WindowRegister()) return 1;
+  HWindow = WindowCreate("Esempio di audio 3D con OpenAL");
+  const double shown = NowSeconds();
+  if (HWindow == 0 || !WindowInit(HWindow)) return 1;
+  const double context = NowSeconds();
   OpenGL_Init(100.0, 0.0, 0.0, 0.0, 0.0);
   SetGLRefractive();
   SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, 0.1f);
@@ -75,8 +83,8 @@ int DemoProgram() {
   platform::DescribePixelFormat(DCWindow, format, d);
   int fbConfigId = 0;
   glXQueryContext(glXGetCurrentDisplay(), glXGetCurrentContext(), GLX_FBCONFIG_ID, &fbConfigId);
-  std::printf("answered %.6f\nwindow %.6f\nsound %.6f\nswapped %.6f\n", answered, window, sound,
-              swapped);
+  std::printf("answered %.6f\nshown %.6f\ncontext %.6f\nwindow %.6f\nsound %.6f\nswapped %.6f\n",
+              answered, shown, context, window, sound, swapped);
   std::printf("format %d, GLX configuration 0x%x: colour %d, alpha %d, depth %d, stencil %d, "
               "accumulation %d, auxiliary %d, flags 0x%x\n",
               format, fbConfigId, d.cColorBits, d.cAlphaBits, d.cDepthBits, d.cStencilBits,
@@ -132,7 +140,7 @@ struct TRunner {
   std::string Self, Dir;
   int PersonMs = 500;
   std::string FormatLine;
-  std::vector<double> DialogTimes, WindowTimes, SoundTimes, FrameTimes;
+  std::vector<double> DialogTimes, ShownTimes, ContextTimes, WindowTimes, SoundTimes, FrameTimes;
   std::vector<double> BareWindowTimes, BareSoundTimes, BareFrameTimes;
   int BareConfiguration = 0;
 
@@ -157,6 +165,8 @@ struct TRunner {
     if (at != std::string::npos)
       FormatLine = result.Stdout.substr(at, result.Stdout.find('\n', at) - at);
     DialogTimes.push_back(f["answered"] - answer);
+    ShownTimes.push_back(f["shown"] - f["answered"]);
+    ContextTimes.push_back(f["context"] - f["shown"]);
     WindowTimes.push_back(f["window"] - f["answered"]);
     SoundTimes.push_back(f["sound"] - f["window"]);
     FrameTimes.push_back(f["swapped"] - f["sound"]);
@@ -205,6 +215,8 @@ int main(int argc, char **argv) {
   runner.Demo(); // the first run of each fills the file caches
   runner.Bare();
   runner.DialogTimes.clear();
+  runner.ShownTimes.clear();
+  runner.ContextTimes.clear();
   runner.WindowTimes.clear();
   runner.SoundTimes.clear();
   runner.FrameTimes.clear();
@@ -215,12 +227,14 @@ int main(int argc, char **argv) {
       pairs, [&] { return runner.Demo(); }, [&] { return runner.Bare(); });
   std::printf("ours: %s; reference: GLX configuration 0x%x\n", runner.FormatLine.c_str(),
               runner.BareConfiguration);
-  std::printf("ours, medians: answer to the box's return %.1f ms, window and GL context %.1f ms, "
-              "sound scene %.1f ms, first frame %.1f ms\n",
-              1e3 * benchsupport::Median(runner.DialogTimes),
-              1e3 * benchsupport::Median(runner.WindowTimes),
-              1e3 * benchsupport::Median(runner.SoundTimes),
-              1e3 * benchsupport::Median(runner.FrameTimes));
+  std::printf(
+      "ours, medians: answer to the box's return %.1f ms, window and GL context %.1f ms "
+      "(window made and shown %.1f ms, pixel format and context %.1f ms), sound scene "
+      "%.1f ms, first frame %.1f ms\n",
+      1e3 * benchsupport::Median(runner.DialogTimes),
+      1e3 * benchsupport::Median(runner.WindowTimes), 1e3 * benchsupport::Median(runner.ShownTimes),
+      1e3 * benchsupport::Median(runner.ContextTimes),
+      1e3 * benchsupport::Median(runner.SoundTimes), 1e3 * benchsupport::Median(runner.FrameTimes));
   std::printf("reference, medians: window and GL context %.1f ms, sound scene %.1f ms, first "
               "frame %.1f ms\n",
               1e3 * benchsupport::Median(runner.BareWindowTimes),

@@ -43,20 +43,26 @@ std::string TXProbe::WmName(Window Win) {
   return result;
 }
 
+// Among the root's children, and one level below them: the frames that a
+// window manager puts around top-level windows.
 Window TXProbe::MappedWindow(const std::string &Title) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(Dpy_, DefaultRootWindow(Dpy_), &root, &parent, &children, &count)) {
+  const auto search = [this, &Title](Window Parent, bool Deeper, const auto &Self) -> Window {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(Dpy_, Parent, &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
       XWindowAttributes attributes;
       if (XGetWindowAttributes(Dpy_, children[i], &attributes) &&
           attributes.map_state == IsViewable && WmName(children[i]) == Title)
         found = children[i];
     }
+    for (unsigned i = 0; i < count && found == 0 && Deeper; ++i)
+      found = Self(children[i], false, Self);
     if (children != nullptr) XFree(children);
-  }
-  return found;
+    return found;
+  };
+  return search(DefaultRootWindow(Dpy_), true, search);
 }
 
 Window TXProbe::WaitForWindow(const std::string &Title, std::chrono::milliseconds Limit) {

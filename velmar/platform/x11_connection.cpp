@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -37,17 +38,31 @@ TConnection &Shared() {
   return connection;
 }
 
+// All in one round trip.
 void InternAtoms(Display *Dpy, TAtoms &Table) {
-  Table.WmProtocols = XInternAtom(Dpy, "WM_PROTOCOLS", False);
-  Table.WmDeleteWindow = XInternAtom(Dpy, "WM_DELETE_WINDOW", False);
-  Table.NetWmName = XInternAtom(Dpy, "_NET_WM_NAME", False);
-  Table.Utf8String = XInternAtom(Dpy, "UTF8_STRING", False);
-  Table.NetWmState = XInternAtom(Dpy, "_NET_WM_STATE", False);
-  Table.NetWmStateFullscreen = XInternAtom(Dpy, "_NET_WM_STATE_FULLSCREEN", False);
-  Table.NetSupported = XInternAtom(Dpy, "_NET_SUPPORTED", False);
-  Table.NetWmPid = XInternAtom(Dpy, "_NET_WM_PID", False);
-  Table.NetWmIcon = XInternAtom(Dpy, "_NET_WM_ICON", False);
-  Table.MotifWmHints = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
+  struct TName {
+    const char *Name;
+    Atom TAtoms::*Field;
+  };
+  static const TName names[] = {{"WM_PROTOCOLS", &TAtoms::WmProtocols},
+                                {"WM_DELETE_WINDOW", &TAtoms::WmDeleteWindow},
+                                {"_NET_WM_NAME", &TAtoms::NetWmName},
+                                {"UTF8_STRING", &TAtoms::Utf8String},
+                                {"_NET_WM_STATE", &TAtoms::NetWmState},
+                                {"_NET_WM_STATE_FULLSCREEN", &TAtoms::NetWmStateFullscreen},
+                                {"_NET_SUPPORTED", &TAtoms::NetSupported},
+                                {"_NET_WM_PID", &TAtoms::NetWmPid},
+                                {"_NET_WM_ICON", &TAtoms::NetWmIcon},
+                                {"_MOTIF_WM_HINTS", &TAtoms::MotifWmHints},
+                                {"WM_STATE", &TAtoms::WmState}};
+  constexpr int COUNT = static_cast<int>(std::size(names));
+  char *text[COUNT];
+  Atom atoms[COUNT] = {};
+  for (int i = 0; i < COUNT; ++i)
+    text[i] = const_cast<char *>(names[i].Name);
+  XInternAtoms(Dpy, text, COUNT, False, atoms);
+  for (int i = 0; i < COUNT; ++i)
+    Table.*names[i].Field = atoms[i];
 }
 
 // X11: Errors that say a window is already gone. A swap, a release, a focus or a

@@ -207,11 +207,14 @@ void Translate(Display *Dpy, XEvent &Event) {
     break;
   case ConfigureNotify: TranslateConfigure(Event.xconfigure); break;
   case MapNotify:
+    NoteMapped(Event.xmap.window, true);
     // X11: A new top-level window takes the keyboard, as it does on other desktops;
     // without a window manager nobody else would give it the focus.
     if (core::TWindowRecord *window = FindByNative(Event.xmap.window))
       if (window->Parent == 0) XSetInputFocus(Dpy, Event.xmap.window, RevertToParent, CurrentTime);
     break;
+  case UnmapNotify: NoteMapped(Event.xunmap.window, false); break;
+  case PropertyNotify: NoteWindowState(Dpy, Event.xproperty); break;
   case DestroyNotify:
     // Selected with StructureNotifyMask on each of our windows: the event names
     // the window itself, whoever destroyed it.

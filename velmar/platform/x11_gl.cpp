@@ -305,6 +305,7 @@ bool Swap(const core::TWindowRecord &Window) {
   const TNativeWindow *native = NativeOf(Window);
   if (dpy == nullptr || native == nullptr || Window.PixelFormat == 0) return false;
   glXSwapBuffers(dpy, native->Id);
+  PaceHiddenFrame(Window);
   return true;
 }
 

@@ -51,6 +51,7 @@ struct TAtoms {
   Atom NetWmState = None, NetWmStateFullscreen = None;
   Atom NetSupported = None, NetWmPid = None, NetWmIcon = None;
   Atom MotifWmHints = None;
+  Atom WmState = None;
 };
 const TAtoms &Atoms();
 
@@ -94,6 +95,10 @@ void FinishPreparation();
 struct TNativeWindow {
   ::Window Id = 0;
   VisualID Visual = 0;
+  // A top-level window that nobody can see (x11_pacing.cpp): unmapped since
+  // the last map, or iconic in the window manager's WM_STATE.
+  bool Unmapped = false;
+  bool Iconic = false;
 };
 // The record behind one of our X windows, or null.
 core::TWindowRecord *FindByNative(::Window Id);
@@ -143,6 +148,18 @@ void *CreateContext(int Format);
 bool MakeCurrent(const core::TWindowRecord *Window, void *Context);
 void DestroyContext(void *Context);
 bool Swap(const core::TWindowRecord &Window);
+
+// ---- Frames that nobody can see (x11_pacing.cpp) -----------------------------------------
+
+// A top-level window of ours was mapped or unmapped (MapNotify, UnmapNotify).
+void NoteMapped(::Window Id, bool Mapped);
+// A property of one of our windows changed; WM_STATE tells whether it is iconic.
+void NoteWindowState(Display *Dpy, const XPropertyEvent &Event);
+// After a swap into Window: while its top-level window cannot be seen, waits
+// out the rest of the frame (at least a display's frame period, and at most a
+// twentieth of a core of CPU time), ending early when it shows again, goes,
+// or a quit signal comes.
+void PaceHiddenFrame(const core::TWindowRecord &Window);
 
 // ---- Colours and painting (x11_paint.cpp) --------------------------------------------------
 
