@@ -94,38 +94,52 @@ unsigned long VisualOf(Display *Dpy, TFormats &Formats, std::size_t Index) {
              : 0;
 }
 
-// The sizes that the closest-match rule weighs, and the stereo flag.
-void DescribeSizes(Display *Dpy, TFormats &Formats, std::size_t Index, TPixelFormatDescriptor &D) {
+// One part of the description of configuration Index.
+void DescribePart(Display *Dpy, TFormats &Formats, std::size_t Index, TFormatPart Part,
+                  TPixelFormatDescriptor &D) {
   const auto read = [&](TAttribute Name) { return Attribute(Dpy, Formats, Index, Name); };
-  if (read(STEREO)) D.dwFlags |= PFD_STEREO;
-  D.cRedBits = Byte(read(RED_SIZE));
-  D.cGreenBits = Byte(read(GREEN_SIZE));
-  D.cBlueBits = Byte(read(BLUE_SIZE));
-  D.cAlphaBits = Byte(read(ALPHA_SIZE));
-  D.cColorBits = Byte(D.cRedBits + D.cGreenBits + D.cBlueBits);
-  D.cAccumRedBits = Byte(read(ACCUM_RED_SIZE));
-  D.cAccumGreenBits = Byte(read(ACCUM_GREEN_SIZE));
-  D.cAccumBlueBits = Byte(read(ACCUM_BLUE_SIZE));
-  D.cAccumAlphaBits = Byte(read(ACCUM_ALPHA_SIZE));
-  D.cAccumBits = Byte(D.cAccumRedBits + D.cAccumGreenBits + D.cAccumBlueBits + D.cAccumAlphaBits);
-  D.cDepthBits = Byte(read(DEPTH_SIZE));
-  D.cStencilBits = Byte(read(STENCIL_SIZE));
-  D.cAuxBuffers = Byte(read(AUX_BUFFERS));
+  switch (Part) {
+  case TFormatPart::REQUIRED:
+    D.dwFlags |= PFD_SUPPORT_OPENGL;
+    if ((read(DRAWABLE_TYPE) & GLX_WINDOW_BIT) && VisualOf(Dpy, Formats, Index) != 0)
+      D.dwFlags |= PFD_DRAW_TO_WINDOW;
+    if (read(DOUBLEBUFFER)) D.dwFlags |= PFD_DOUBLEBUFFER;
+    D.iPixelType = (read(RENDER_TYPE) & GLX_RGBA_BIT) ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    break;
+  case TFormatPart::STEREO:
+    if (read(STEREO)) D.dwFlags |= PFD_STEREO;
+    break;
+  case TFormatPart::COLOUR:
+    D.cRedBits = Byte(read(RED_SIZE));
+    D.cGreenBits = Byte(read(GREEN_SIZE));
+    D.cBlueBits = Byte(read(BLUE_SIZE));
+    D.cColorBits = Byte(D.cRedBits + D.cGreenBits + D.cBlueBits);
+    break;
+  case TFormatPart::DEPTH: D.cDepthBits = Byte(read(DEPTH_SIZE)); break;
+  case TFormatPart::ALPHA: D.cAlphaBits = Byte(read(ALPHA_SIZE)); break;
+  case TFormatPart::STENCIL: D.cStencilBits = Byte(read(STENCIL_SIZE)); break;
+  case TFormatPart::ACCUMULATION:
+    D.cAccumRedBits = Byte(read(ACCUM_RED_SIZE));
+    D.cAccumGreenBits = Byte(read(ACCUM_GREEN_SIZE));
+    D.cAccumBlueBits = Byte(read(ACCUM_BLUE_SIZE));
+    D.cAccumAlphaBits = Byte(read(ACCUM_ALPHA_SIZE));
+    D.cAccumBits = Byte(D.cAccumRedBits + D.cAccumGreenBits + D.cAccumBlueBits + D.cAccumAlphaBits);
+    break;
+  case TFormatPart::AUXILIARY: D.cAuxBuffers = Byte(read(AUX_BUFFERS)); break;
+  }
 }
 
 // The whole description of configuration Index.
 TPixelFormatDescriptor Describe(Display *Dpy, TFormats &Formats, std::size_t Index) {
-  const auto read = [&](TAttribute Name) { return Attribute(Dpy, Formats, Index, Name); };
   TPixelFormatDescriptor d;
   d.nSize = sizeof(TPixelFormatDescriptor);
   d.nVersion = 1;
-  d.dwFlags = PFD_SUPPORT_OPENGL;
-  if ((read(DRAWABLE_TYPE) & GLX_WINDOW_BIT) && VisualOf(Dpy, Formats, Index) != 0)
-    d.dwFlags |= PFD_DRAW_TO_WINDOW;
-  if (read(DOUBLEBUFFER)) d.dwFlags |= PFD_DOUBLEBUFFER;
-  if (read(CONFIG_CAVEAT) == GLX_SLOW_CONFIG) d.dwFlags |= PFD_GENERIC_FORMAT;
-  d.iPixelType = (read(RENDER_TYPE) & GLX_RGBA_BIT) ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
-  DescribeSizes(Dpy, Formats, Index, d);
+  for (const TFormatPart part : {TFormatPart::REQUIRED, TFormatPart::STEREO, TFormatPart::COLOUR,
+                                 TFormatPart::DEPTH, TFormatPart::ALPHA, TFormatPart::STENCIL,
+                                 TFormatPart::ACCUMULATION, TFormatPart::AUXILIARY})
+    DescribePart(Dpy, Formats, Index, part, d);
+  if (Attribute(Dpy, Formats, Index, CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
+    d.dwFlags |= PFD_GENERIC_FORMAT;
   return d;
 }
 
@@ -183,23 +197,25 @@ const std::vector<std::size_t> &Candidates(Display *Dpy, TFormats &Formats,
 }
 
 // The number of the candidate closest to Request among those of Visual (any
-// visual when 0), or 0. A candidate is described only as far as the rule
-// weighs it: what the request requires, it has.
+// visual when 0), or 0. A candidate has what the request requires (the
+// server's selection and the visual see to that); of the rest, only what
+// tells it from the others still in the running is read.
 int ChooseAmong(Display *Dpy, TFormats &Formats, const TPixelFormatDescriptor &Request,
                 unsigned long Visual) {
-  std::vector<TPixelFormatDescriptor> descriptions;
   std::vector<std::size_t> indices;
-  for (const std::size_t index : Candidates(Dpy, Formats, Request)) {
-    const unsigned long visual = VisualOf(Dpy, Formats, index);
-    if (visual == 0 || (Visual != 0 && visual != Visual)) continue;
-    TPixelFormatDescriptor d;
-    d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (Request.dwFlags & PFD_DOUBLEBUFFER);
-    d.iPixelType = Request.iPixelType;
-    DescribeSizes(Dpy, Formats, index, d);
-    descriptions.push_back(d);
-    indices.push_back(index);
-  }
-  const int best = ChooseClosestFormat(descriptions, Request);
+  for (const std::size_t index : Candidates(Dpy, Formats, Request))
+    if (Visual == 0 ||
+        static_cast<unsigned long>(Attribute(Dpy, Formats, index, VISUAL_ID)) == Visual)
+      indices.push_back(index);
+  const int best = ChooseClosestFormat(
+      indices.size(), Request, [&](std::size_t Index, TFormatPart Part, TPixelFormatDescriptor &D) {
+        if (Part != TFormatPart::REQUIRED) {
+          DescribePart(Dpy, Formats, indices[Index], Part, D);
+          return;
+        }
+        D.dwFlags |= PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (Request.dwFlags & PFD_DOUBLEBUFFER);
+        D.iPixelType = Request.iPixelType;
+      });
   return best < 0 ? 0 : static_cast<int>(indices[static_cast<std::size_t>(best)]) + 1;
 }
 
