@@ -23,7 +23,7 @@
 // it took meanwhile is printed.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" peers_bench [--rounds N] [--frames N] [--person-ms N]
-//                                                       [--hidden-rounds N]
+//                                                       [--hidden-rounds N] [--programs DIR]
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -211,7 +211,12 @@ int main(int argc, char **argv) {
   TBench bench{probe, dir, std::max(10, Option(argc, argv, "--frames", 300)),
                std::max(0, Option(argc, argv, "--person-ms", 500))};
 
-  const std::string demo = testsupport::BuiltProgram("tests/peer_demo");
+  // The programs: this build's, or those of another build given by --programs
+  // (to hold one version of the library against another on the same peers).
+  std::string programs = testsupport::BuiltProgram("tests");
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--programs") == 0) programs = argv[i + 1];
+  const std::string demo = programs + "/peer_demo";
   const std::string title = "Esempio di audio 3D con OpenAL";
   std::vector<TSide> sides = {
       {"ours, answered at once", demo, title, TAnswer::AT_ONCE, {}, {}, {}, {}},
@@ -220,7 +225,7 @@ int main(int argc, char **argv) {
       {"GLFW " PEER_GLFW_VERSION, "glfw", "GLFW peer"},
       {"SDL " PEER_SDL_VERSION, "sdl", "SDL peer"}};
   for (const auto &[name, program, peerTitle] : peers) {
-    const std::string path = testsupport::BuiltProgram(std::string("tests/peer_") + program);
+    const std::string path = programs + "/peer_" + program;
     if (std::filesystem::exists(path))
       sides.push_back({name, path, peerTitle, TAnswer::NONE, {}, {}, {}, {}});
     else
