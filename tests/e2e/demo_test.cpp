@@ -171,13 +171,35 @@ void SetWmState(TXProbe &Probe, Window Win, long State) {
   Probe.Sync();
 }
 
-// Waits until Probe's server has a window manager (_NET_SUPPORTING_WM_CHECK on the root).
-bool WaitForWindowManager(TXProbe &Probe) {
-  for (int tries = 0; tries < 500; ++tries) {
-    if (!Probe.Property(DefaultRootWindow(Probe.Dpy()), "_NET_SUPPORTING_WM_CHECK", "WINDOW")
-             .empty())
-      return true;
+// Whether the window manager gives Win a frame within Limit.
+bool Framed(TXProbe &Probe, Window Win, std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  do {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(Probe.Dpy(), Win, &root, &parent, &children, &count)) {
+      if (children != nullptr) XFree(children);
+      if (parent != root) return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+// Waits until Probe's server has a window manager that manages windows: a
+// window mapped now gets its frame. (openbox drops the map requests that come
+// while it starts, after it has announced itself, so a trial window is mapped
+// until one is framed.)
+bool WaitForWindowManager(TXProbe &Probe) {
+  Display *dpy = Probe.Dpy();
+  for (int trial = 0; trial < 50; ++trial) {
+    const Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(dpy, win);
+    Probe.Sync();
+    const bool framed = Framed(Probe, win, std::chrono::milliseconds(200));
+    XDestroyWindow(dpy, win);
+    Probe.Sync();
+    if (framed) return true;
   }
   return false;
 }
