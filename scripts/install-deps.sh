@@ -24,6 +24,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev                                # the fuzzers
   devscripts                                              # hardening-check
   libglfw3-dev libsdl2-dev                                # the programs the benchmarks hold ours against
+  openbox                                                 # a window manager to minimise the demo under
 )
 
 case "${1:-test}" in
