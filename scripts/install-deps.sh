@@ -3,7 +3,8 @@
 #   install-deps.sh run    build the libraries and the demo and run it
 #                          (scripts/run-demo.sh, with or without a display)
 #   install-deps.sh test   that, and what the tests need (scripts/test.sh): GoogleTest
-#                          and Google Benchmark, XTEST, setxkbmap, openbox, sox, clang for fuzzing
+#                          and Google Benchmark, XTEST, setxkbmap, openbox, sox, clang for fuzzing,
+#                          GLFW and SDL for the programs the benchmarks compare with
 # With no argument: test. Installs as root, or through sudo when not root; with
 # neither it says in one line what to install, and fails.
 set -euo pipefail
@@ -21,10 +22,11 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev libxtst-dev libxfixes-dev # tests, benchmarks, XTEST, cursor checks
   x11-xkb-utils                                           # setxkbmap: keys under several layouts
-  openbox                                                 # a real window manager: focus switches
+  openbox                                                 # a real window manager: focus, minimising
   pkg-config sox                                          # the program outside the tree, its mix
   clang libclang-rt-14-dev                                # the fuzzers
   devscripts                                              # hardening-check
+  libglfw3-dev libsdl2-dev                                # the programs the benchmarks hold ours against
 )
 
 case "${1:-test}" in

@@ -6,6 +6,14 @@ namespace velmar {
 
 const char *Sound3DLibrary = "libopenal.so.1";
 
+namespace {
+
+// The sound library is loaded ahead while the program's first message box
+// waits for its answer, so that InitSound3D finds it in memory.
+[[maybe_unused]] const bool SoundLibraryAhead = (platform::LoadLibraryAhead(&Sound3DLibrary), true);
+
+} // namespace
+
 bool InitSound3D(TGLVector Pos, TGLVector Vel, TGLVector Dir, TGLVector Up) {
   const bool loaded = openal::InitOpenAL(Sound3DLibrary);
   // Without a current context OpenAL Soft answers every alGetError with

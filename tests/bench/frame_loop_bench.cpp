@@ -1,12 +1,12 @@
 // The frame loop: the demo's own frame (its pump call, drawing and keyboard
 // control through the library, with its sound scene playing through OpenAL
 // Soft's wave backend) against a small bare-GLX program of ours that issues the
-// same GL calls with no library around them, in a window of the same GLX
-// configuration beside it. The sides run alternately (A B A B), a stretch of
-// frames each; per side it prints the frames per second, the process's CPU time
-// per frame, the X requests per frame and the heap allocations per frame (a
-// counting operator new: the goal for ours is 0). Needs a display at least
-// 1640 pixels wide:
+// same GL calls with no library around them, takes its window's events and
+// makes the same OpenAL calls for the keys (OpenAL Soft called directly), in a
+// window of the same GLX configuration beside it. The sides run alternately (A B, B A, ...), a
+// stretch of frames each; per side it prints the frames per second, the process's CPU time per
+// frame, the X requests per frame and the heap allocations per frame (a counting operator new: the
+// goal for ours is 0). Needs a display at least 1640 pixels wide:
 //
 //   xvfb-run -a -s "-screen 0 1700x700x24" frame_loop_bench [--pairs N] [--frames N]
 #include <GL/gl.h>
@@ -146,7 +146,12 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "the bare GLX window could not be opened\n");
     return 1;
   }
-  testsupport::BareSetUp();
+  testsupport::SceneSetUp();
+  // The reference's keyboard control acts on the demo's sources (OpenAL Soft
+  // called directly, in the one context of the process): the same stops per
+  // frame as the demo's.
+  testsupport::TBareSound sound;
+  std::copy(std::begin(demo::Source), std::end(demo::Source), sound.Sources);
   std::printf("GLX configuration 0x%x on both sides, %d frames per stretch, %s\n", fbConfigId,
               frames, reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 
@@ -161,7 +166,7 @@ int main(int argc, char **argv) {
   const auto bareSide = [&] {
     bareRuns.push_back(Run(
         frames, bare.Dpy, [&] { testsupport::MakeBareCurrent(bare); },
-        [&] { testsupport::BareFrame(bare); }));
+        [&] { testsupport::BareFrame(bare, &sound); }));
     return bareRuns.back().Wall;
   };
   const testsupport::TPairs wall = testsupport::RunPairs(pairs, oursSide, bareSide);

@@ -1,6 +1,7 @@
 // Prints how the pump copes with a burst of pointer motion, and what one pump
-// call costs with nothing waiting against a bare X event poll, the two
-// measured alternately (A B A B). Needs a display (run it under xvfb-run).
+// call costs with nothing waiting against a bare X event poll of a connection
+// with a window like ours, the two measured alternately (A B, B A, ...). Needs
+// a display (run it under xvfb-run).
 //
 //   message_pump_bench [--pairs N]
 #include <X11/Xlib.h>
@@ -59,7 +60,18 @@ int main(int argc, char **argv) {
                 afterOne, calls);
   }
 
-  Display *bare = probe.Dpy();
+  // The reference polls a connection of its own with a window that asks for
+  // the same events as ours, mapped as ours is.
+  Display *bare = XOpenDisplay(nullptr);
+  if (bare == nullptr) return 1;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
+  const Window window =
+      XCreateWindow(bare, DefaultRootWindow(bare), 820, 0, 800, 600, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWEventMask, &attributes);
+  XMapWindow(bare, window);
+  XSync(bare, False);
   const int calls = 50000;
   const testsupport::TPairs empty = testsupport::RunPairs(
       pairs, [] { return SecondsPerCall(calls, [] { SetGLMsg(); }); },
@@ -72,7 +84,8 @@ int main(int argc, char **argv) {
         });
       });
   testsupport::PrintPairs("empty queue, SetGLMsg against a bare XPending poll", empty,
-                          "ns per call", 1e9);
+                           "ns per call", 1e9);
+  XCloseDisplay(bare);
   DeleteOGLWindow();
   return 0;
 }

@@ -1,6 +1,6 @@
 // Region building: BitmapToRegion on a 24-bit picture file against one plain pass
 // over the same pixels (the key test on every pixel, counting runs), the two
-// alternated (A B A B), at 256, 512, 1024 and 2048 pixels square, for a picture
+// alternated (A B, B A, ...), at 256, 512, 1024 and 2048 pixels square, for a picture
 // with few runs (a disc, at most one run per row) and one with the most (alternate
 // pixels, half a row's width in runs per row). Prints each size's medians and
 // ratio, and the growth of BitmapToRegion's time from each size to the next,

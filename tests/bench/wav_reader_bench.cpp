@@ -1,5 +1,5 @@
 // WAV reader figures: the time to read a large file through the reader against one plain
-// fread of the same bytes, the two alternated (A B A B), for PCM as stored and for each
+// fread of the same bytes, the two alternated (A B, B A, ...), for PCM as stored and for each
 // converted encoding (a quarter of the size), with the reader's peak allocation; and the
 // peak for hostile files that declare a 2 GB data chunk. Prints figures; passes or fails
 // nothing.

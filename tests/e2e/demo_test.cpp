@@ -2,6 +2,7 @@
 // keyboard, the window it opens, and the ways it ends.
 #include <gtest/gtest.h>
 
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,10 +10,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "example_run.h"
 #include "process.h"
 #include "sound_openal_env.h"
 #include "sound_wav.h"
@@ -133,3 +137,173 @@ TEST_F(Demo, WithoutGlTheInitialisationMessageEndsTheProgramWithStatusOne) {
   const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
   EXPECT_EQ(result.ExitStatus, 1);
 }
+
+// ---- A window nobody can see ---------------------------------------------------------
+
+namespace {
+
+// How the window is taken out of sight and brought back: unmapped and mapped
+// by another client with no window manager; minimised and restored under
+// openbox (which unmaps it and marks it iconic in WM_STATE); or marked iconic
+// and normal in WM_STATE while it stays mapped, as window managers that keep
+// minimised windows mapped for their previews do.
+enum class THide { UNMAP, MINIMISE, ICONIC_STATE };
+struct THideCase {
+  const char *Name;
+  THide How;
+};
+void PrintTo(const THideCase &Case, std::ostream *Out) {
+  *Out << Case.Name;
+}
+
+class DemoHidden : public Demo, public testing::WithParamInterface<THideCase> {};
+
+bool RunTool(const std::string &Display, const std::vector<std::string> &Args) {
+  return RunProcess("/usr/bin/xdotool", Args, {{"DISPLAY", Display}}).ExitStatus == 0;
+}
+
+// WM_STATE as a window manager sets it: the state, then no icon window.
+void SetWmState(TXProbe &Probe, Window Win, long State) {
+  const Atom wmState = XInternAtom(Probe.Dpy(), "WM_STATE", False);
+  const long value[2] = {State, None};
+  XChangeProperty(Probe.Dpy(), Win, wmState, wmState, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(value), 2);
+  Probe.Sync();
+}
+
+// Whether the window manager gives Win a frame within Limit.
+bool Framed(TXProbe &Probe, Window Win, std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  do {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(Probe.Dpy(), Win, &root, &parent, &children, &count)) {
+      if (children != nullptr) XFree(children);
+      if (parent != root) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+// Waits until Probe's server has a window manager that manages windows: a
+// window mapped now gets its frame. (openbox drops the map requests that come
+// while it starts, after it has announced itself, so a trial window is mapped
+// until one is framed.)
+bool WaitForWindowManager(TXProbe &Probe) {
+  Display *dpy = Probe.Dpy();
+  for (int trial = 0; trial < 50; ++trial) {
+    const Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(dpy, win);
+    Probe.Sync();
+    const bool framed = Framed(Probe, win, std::chrono::milliseconds(200));
+    XDestroyWindow(dpy, win);
+    Probe.Sync();
+    if (framed) return true;
+  }
+  return false;
+}
+
+// The window's picture once two in a row agree (the frame loop draws the same
+// scene every frame while nothing moves it).
+testsupport::TFrame SteadyPicture(TXProbe &Probe, Window Win) {
+  testsupport::TFrame last = WindowPicture(Probe, Win);
+  for (int tries = 0; tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::TFrame now = WindowPicture(Probe, Win);
+    if (!now.Rgb.empty() && now.Rgb == last.Rgb) return now;
+    last = std::move(now);
+  }
+  return {};
+}
+
+} // namespace
+
+// While nobody can see its window, the demo draws at most at a display's rate
+// and leaves the processor to others (it drew as fast as it could, a whole
+// core and more); its sound goes on; shown again, its window shows the same
+// scene, and it ends as before.
+TEST_P(DemoHidden, LeavesTheProcessorAloneAndShowsTheSameSceneAgain) {
+  const THideCase &c = GetParam();
+  std::unique_ptr<TXServer> server;
+  std::unique_ptr<TXProbe> own;
+  TProcess manager;
+  TXProbe *view = &probe;
+  std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+  if (c.How == THide::MINIMISE) {
+    if (::access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    server = std::make_unique<TXServer>();
+    ASSERT_TRUE(server->Ok());
+    display = server->Display();
+    own = std::make_unique<TXProbe>(display);
+    view = own.get();
+    manager = StartProcess("/usr/bin/openbox", {"--sm-disable"}, {{"DISPLAY", display}});
+    ASSERT_TRUE(WaitForWindowManager(*view)) << "openbox did not start";
+  }
+  ASSERT_TRUE(view->Ok());
+  TProcess demo = StartProcess(DemoProgram(), {},
+                               {{"ALSOFT_CONF", dir + "/alsoft.conf"}, {"DISPLAY", display}}, dir);
+  ASSERT_NE(view->WaitForFocusedWindow("Video!"), 0u);
+  view->Tap("n");
+  const Window window = view->WaitForWindow(TITLE);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForFootsteps()) << "the demo never reached its frame loop";
+  const testsupport::TFrame before = SteadyPicture(*view, window);
+  ASSERT_FALSE(before.Rgb.empty()) << "the scene never stood still";
+
+  switch (c.How) {
+  case THide::UNMAP:
+    XUnmapWindow(view->Dpy(), window);
+    view->Sync();
+    break;
+  case THide::MINIMISE:
+    ASSERT_TRUE(RunTool(display, {"windowminimize", "--sync", std::to_string(window)}));
+    break;
+  case THide::ICONIC_STATE: SetWmState(*view, window, IconicState); break;
+  }
+  if (c.How != THide::ICONIC_STATE) {
+    ASSERT_TRUE(view->WaitForWindowGone(window)); // no longer viewable
+  }
+  const double cpuBefore = ProcessCpuSeconds(demo.Pid);
+  const auto wallBefore = std::chrono::steady_clock::now();
+  const std::size_t mixBefore = testsupport::ReadBytes(mix).size();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double cpu = ProcessCpuSeconds(demo.Pid) - cpuBefore;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+  // A busy machine gives the demo less, never more: the share only falls.
+  EXPECT_LT(cpu / wall, 0.25) << cpu << " s of CPU in " << wall << " s while hidden";
+  EXPECT_GT(testsupport::ReadBytes(mix).size(), mixBefore) << "the sound stopped";
+
+  switch (c.How) {
+  case THide::UNMAP:
+    XMapWindow(view->Dpy(), window);
+    view->Sync();
+    break;
+  case THide::MINIMISE:
+    ASSERT_TRUE(RunTool(display, {"windowactivate", "--sync", std::to_string(window)}));
+    break;
+  case THide::ICONIC_STATE: SetWmState(*view, window, NormalState); break;
+  }
+  bool same = false;
+  for (int tries = 0; tries < 500 && !same; ++tries) {
+    same = WindowPicture(*view, window).Rgb == before.Rgb;
+    if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(same) << "the scene shown again is not the scene shown before";
+
+  view->Close(window);
+  const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
+  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.Stderr, "");
+  if (manager.Pid > 0) {
+    ::kill(manager.Pid, SIGTERM);
+    WaitProcess(manager, std::chrono::seconds(5));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hidden, DemoHidden,
+                         testing::Values(THideCase{"UnmappedByAnotherClient", THide::UNMAP},
+                                         THideCase{"MinimisedUnderAWindowManager", THide::MINIMISE},
+                                         THideCase{"IconicInWmState", THide::ICONIC_STATE}),
+                         testing::PrintToStringParamName());

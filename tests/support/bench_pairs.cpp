@@ -37,10 +37,24 @@ TPairs RunPairs(int Pairs, const std::function<double()> &Ours,
                 const std::function<double()> &Reference) {
   TPairs pairs;
   for (int i = 0; i < Pairs; ++i) {
-    pairs.Ours.push_back(Ours());
-    pairs.Reference.push_back(Reference());
+    double ours = 0, reference = 0;
+    if (i % 2 == 0) {
+      ours = Ours();
+      reference = Reference();
+    } else {
+      reference = Reference();
+      ours = Ours();
+    }
+    pairs.Ours.push_back(ours);
+    pairs.Reference.push_back(reference);
   }
   return pairs;
+}
+
+void RunRotated(int Rounds, const std::vector<std::function<void()>> &Sides) {
+  for (int round = 0; round < Rounds; ++round)
+    for (std::size_t i = 0; i < Sides.size(); ++i)
+      Sides[(i + static_cast<std::size_t>(round)) % Sides.size()]();
 }
 
 double Median(std::vector<double> Values) {

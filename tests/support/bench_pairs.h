@@ -1,7 +1,8 @@
 // Side-by-side measuring for the benchmarks: our code (A) and a reference (B)
-// run alternately, A B A B, so that a machine whose load changes during the run
-// weighs on both sides alike. Each pair gives a ratio A / B (above 1: ours
-// costs more); the median ratio and its spread are what the benchmarks print.
+// run alternately, each pair in the other order of the one before (A B, B A,
+// A B, ...), so that a machine whose load changes during the run, or a side
+// that warms the caches for the next, weighs on both sides alike. Each pair gives a ratio A / B
+// (above 1: ours costs more); the median ratio and its spread are what the benchmarks print.
 #pragma once
 
 #include <functional>
@@ -18,9 +19,13 @@ struct TPairs {
   std::vector<double> Ratios() const;
 };
 
-// Runs Ours then Reference, Pairs times.
+// Runs Ours and Reference Pairs times, Ours first in the even pairs and
+// Reference first in the odd ones.
 TPairs RunPairs(int Pairs, const std::function<double()> &Ours,
                 const std::function<double()> &Reference);
+// Runs every side once per round, Rounds times, the order turned by one each
+// round (A B C, B C A, C A B, ...).
+void RunRotated(int Rounds, const std::vector<std::function<void()>> &Sides);
 double Median(std::vector<double> Values);
 
 // One line: both sides' medians (multiplied by Scale, in Unit), then the median

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <thread>
 
@@ -104,6 +106,24 @@ TProcessResult RunProcess(const std::string &Program, const std::vector<std::str
                           std::chrono::milliseconds Limit, const std::string &Directory) {
   TProcess process = StartProcess(Program, Args, Environment, Directory);
   return WaitProcess(process, Limit);
+}
+
+double ProcessCpuSeconds(int Pid) {
+  std::ifstream in("/proc/" + std::to_string(Pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  // The fields after the name, which ends at the last ')': state is the 3rd of
+  // the line, utime and stime the 14th and 15th.
+  const std::size_t end = stat.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(end + 1));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 std::string BuiltProgram(const std::string &RelativePath) {

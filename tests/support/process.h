@@ -34,6 +34,10 @@ TProcessResult RunProcess(const std::string &Program, const std::vector<std::str
                           std::chrono::milliseconds Limit = std::chrono::seconds(30),
                           const std::string &Directory = "");
 
+// CPU time (user and system, every thread) that the process Pid has used so
+// far, in seconds, from /proc/Pid/stat; -1 when it cannot be read.
+double ProcessCpuSeconds(int Pid);
+
 // Paths of the built programs and of the source tree.
 std::string BuiltProgram(const std::string &RelativePath); // e.g. "audio3d_demo/audio3d_demo"
 std::string SourcePath(const std::string &RelativePath);

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 
 #include <thread>
 
@@ -42,10 +43,16 @@ std::string TXProbe::WmName(Window Win) {
   return result;
 }
 
+// Frames that a window manager puts around top-level windows hold them one or
+// two levels below the root's children.
+Window TXProbe::MappedWindow(const std::string &Title) {
+  return FindNamed(DefaultRootWindow(Dpy_), Title, 3);
+}
+
 Window TXProbe::WaitForWindow(const std::string &Title, std::chrono::milliseconds Limit) {
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (const Window found = FindNamed(DefaultRootWindow(Dpy_), Title, 3)) return found;
+    if (const Window found = MappedWindow(Title)) return found;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 0;
@@ -69,23 +76,68 @@ Window TXProbe::FindNamed(Window Parent, const std::string &Title, int Depth) {
   return found;
 }
 
+bool TXProbe::FocusIsIn(Window Win) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(Dpy_, &focus, &revert);
+  for (Window w = focus; w != 0 && w != PointerRoot;) {
+    if (w == Win) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Dpy_, w, &root, &parent, &children, &count)) break;
+    if (children != nullptr) XFree(children);
+    w = parent == root ? 0 : parent;
+  }
+  return false;
+}
+
 bool TXProbe::WaitForFocus(Window Win, std::chrono::milliseconds Limit) {
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(Dpy_, &focus, &revert);
-    for (Window w = focus; w != 0 && w != PointerRoot;) {
-      if (w == Win) return true;
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(Dpy_, w, &root, &parent, &children, &count)) break;
-      if (children != nullptr) XFree(children);
-      w = parent == root ? 0 : parent;
-    }
+    if (FocusIsIn(Win)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+bool TXProbe::NextEvent(XEvent &Event, std::chrono::milliseconds Limit) {
+  if (XPending(Dpy_) == 0) {
+    pollfd fd{ConnectionNumber(Dpy_), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(Limit.count())) <= 0 || XPending(Dpy_) == 0) return false;
+  }
+  XNextEvent(Dpy_, &Event);
+  return true;
+}
+
+Window TXProbe::WaitForFocusedWindow(const std::string &Title, std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  const Window root = DefaultRootWindow(Dpy_);
+  XSelectInput(Dpy_, root, SubstructureNotifyMask);
+  XSync(Dpy_, False);
+  Window found = 0;
+  bool focused = false;
+  const auto watch = [this, &found](Window Win) {
+    found = Win;
+    XSelectInput(Dpy_, found, FocusChangeMask);
+    XSync(Dpy_, False);
+  };
+  // Each step reacts to the events, and looks again once in a while for what
+  // they cannot tell: a window mapped before they were asked for, or inside a
+  // window manager's frame.
+  constexpr std::chrono::milliseconds LOOK_AGAIN(50);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (found == 0)
+      if (const Window mapped = MappedWindow(Title)) watch(mapped);
+    if (found != 0 && (focused = FocusIsIn(found))) break;
+    XEvent event;
+    if (NextEvent(event, LOOK_AGAIN) && found == 0 && event.type == MapNotify &&
+        WmName(event.xmap.window) == Title)
+      watch(event.xmap.window);
+  }
+  XSelectInput(Dpy_, root, NoEventMask);
+  if (found != 0) XSelectInput(Dpy_, found, NoEventMask);
+  XSync(Dpy_, True); // nothing of this wait is left in the queue
+  return focused ? found : 0;
 }
 
 bool TXProbe::WaitForWindowGone(Window Win, std::chrono::milliseconds Limit) {

@@ -37,6 +37,12 @@ public:
   // Waits until Win (or a window inside it) has the keyboard focus, so typed
   // keys reach it.
   bool WaitForFocus(Window Win, std::chrono::milliseconds Limit = std::chrono::seconds(10));
+  // A window titled Title that is mapped and has the focus, 0 if none within
+  // Limit. Driven by the server's map and focus events rather than by looking
+  // from time to time, so that it returns as soon as a person could type
+  // into the window (for the benchmarks that answer a box at once).
+  Window WaitForFocusedWindow(const std::string &Title,
+                              std::chrono::milliseconds Limit = std::chrono::seconds(10));
   bool WaitForWindowGone(Window Win, std::chrono::milliseconds Limit = std::chrono::seconds(10));
   // Position on the root and size of a window.
   bool Geometry(Window Win, int &X, int &Y, int &W, int &H);
@@ -61,6 +67,13 @@ public:
 private:
   // A viewable window named Title among Parent's descendants, Depth levels down.
   Window FindNamed(Window Parent, const std::string &Title, int Depth);
+  // A viewable window named Title: a top-level one, or one inside a window
+  // manager's frame.
+  Window MappedWindow(const std::string &Title);
+  bool FocusIsIn(Window Win);
+  // Waits up to Limit for an event of the probe's connection; false when none came.
+  bool NextEvent(XEvent &Event, std::chrono::milliseconds Limit);
+
   Display *Dpy_ = nullptr;
 };
 

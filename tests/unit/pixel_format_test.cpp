@@ -1,6 +1,9 @@
 // Choosing the closest pixel format.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "platform/pixel_format.h"
 
 using namespace platform;
@@ -63,4 +66,31 @@ TEST(PixelFormat, ExactRequestPrefersNoSurplus) {
   TPixelFormatDescriptor indexed = Format(true, 24, 8, 24, 8);
   indexed.iPixelType = PFD_TYPE_COLORINDEX;
   EXPECT_EQ(ChooseClosestFormat({indexed}, request), -1);
+}
+
+// The choice reads a part of a format only while the format is still in the
+// running, and each part once: behind a server's hundreds of configurations
+// every read costs a walk of the whole list.
+TEST(PixelFormat, ReadsOnlyWhatTellsTheFormatsApart) {
+  const std::vector<TPixelFormatDescriptor> available = {
+      Format(true, 16, 0, 16, 0),     Format(true, 16, 8, 24, 8), Format(true, 24, 0, 16, 0),
+      Format(true, 24, 8, 24, 8, 64), Format(true, 24, 8, 24, 8), Format(true, 24, 8, 32, 8)};
+  const TPixelFormatDescriptor request = Format(true, 24, 8, 24, 8);
+  std::map<std::pair<std::size_t, TFormatPart>, int> reads;
+  const int chosen = ChooseClosestFormat(
+      available.size(), request,
+      [&](std::size_t Index, TFormatPart Part, TPixelFormatDescriptor &Description) {
+        ++reads[{Index, Part}];
+        Description = available[Index]; // more than the part: the choice must not look
+      });
+  EXPECT_EQ(chosen, ChooseClosestFormat(available, request));
+  EXPECT_EQ(chosen, 4); // no shortfall, no surplus
+  for (const auto &[read, count] : reads)
+    EXPECT_EQ(count, 1) << "format " << read.first << " part " << static_cast<int>(read.second);
+  // The 16-bit formats fall short of colour: nothing after it is read of them.
+  for (const std::size_t shortOfColour : {0u, 1u})
+    EXPECT_EQ(reads.count({shortOfColour, TFormatPart::ALPHA}), 0u) << shortOfColour;
+  // The one short of depth goes before its alpha is read; the rest are read to the end.
+  EXPECT_EQ(reads.count({2, TFormatPart::ALPHA}), 0u);
+  EXPECT_EQ(reads.count({3, TFormatPart::ACCUMULATION}), 1u);
 }

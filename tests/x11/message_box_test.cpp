@@ -8,7 +8,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -313,6 +316,31 @@ TEST_F(MessageBoxX11, ApplicationErrorHandlerIsKept) {
   EXPECT_EQ(FinishBox(Child).Answers, (std::vector<int>{IDOK, 1}));
 }
 
+// The first box of a program that has no window yet does the work its GL
+// window will need while it waits: after the answer the GL driver is in the
+// process and the libraries named to LoadLibraryAhead are loaded, where
+// before the box neither was.
+bool GlDriverMapped() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("_dri.so") != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(MessageBoxX11, TheFirstBoxLoadsTheGlDriverAndTheLibrariesNamedAhead) {
+  Child = StartChild([] {
+    static const char *library = "libopenal.so.1";
+    const auto loaded = [] { return ::dlopen(library, RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+    LoadLibraryAhead(&library);
+    const bool before = GlDriverMapped() || loaded();
+    const int answer = MessageBox(0, "testo", "Preparazione", MB_OK);
+    return std::vector<int>{answer, before, GlDriverMapped(), loaded()};
+  });
+  ASSERT_NE(WaitForFocusedBox(D, "Preparazione"), 0u);
+  PressKey(D, XK_Return);
+  EXPECT_EQ(FinishBox(Child).Answers, (std::vector<int>{IDOK, false, true, true}));
+}
+
 // ---- Pixels
 // ---------------------------------------------------------------------------------------
 
@@ -368,7 +396,10 @@ TEST_P(MessageBoxPictureX11, DrawsAccentedTextAndSavesScreenshot) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxPictureX11,
     testing::Values(TPictureCase{"error", "Error", FAILURE, TELL, u'\u00E8', XK_Return, IDOK},
-                    TPictureCase{"question", "Video!", QUESTION, ASK, u'\u00EC', XK_s, IDYES}),
+                    TPictureCase{"question", "Video!", QUESTION, ASK, u'\u00EC', XK_s, IDYES},
+                    // A character of Windows-1252 that Latin-1 lacks.
+                    TPictureCase{"euro", "Costo", "Costa 10 \x80, pi\xF9 o meno.", TELL, u'\u20AC',
+                                 XK_Return, IDOK}),
     testing::PrintToStringParamName());
 
 } // namespace

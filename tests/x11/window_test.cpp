@@ -139,9 +139,27 @@ TEST_F(GLWindow, ContextIsDoubleBufferedRgbaWithDepthAndCurrent) {
   EXPECT_TRUE(rgba);
   EXPECT_GE(depth, 16);
   EXPECT_GE(red, 8);
-  TPixelFormatDescriptor chosen;
-  const int formats = DescribePixelFormat(DCWindow, 1, chosen);
+  TPixelFormatDescriptor first;
+  const int formats = DescribePixelFormat(DCWindow, 1, first);
   EXPECT_GT(formats, 0);
+  // The window's format describes itself in full, as the context has it,
+  // though the choice read of it only what the closest-match rule weighs.
+  const platform::core::TWindowRecord *record = platform::core::FindWindow(HWindow);
+  ASSERT_NE(record, nullptr);
+  TPixelFormatDescriptor chosen;
+  EXPECT_EQ(DescribePixelFormat(DCWindow, record->PixelFormat, chosen), formats);
+  GLint green = 0, blue = 0, alpha = 0, stencil = 0;
+  glGetIntegerv(GL_GREEN_BITS, &green);
+  glGetIntegerv(GL_BLUE_BITS, &blue);
+  glGetIntegerv(GL_ALPHA_BITS, &alpha);
+  glGetIntegerv(GL_STENCIL_BITS, &stencil);
+  EXPECT_EQ(chosen.dwFlags & (PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL),
+            PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL);
+  EXPECT_EQ(chosen.iPixelType, PFD_TYPE_RGBA);
+  EXPECT_EQ(chosen.cColorBits, red + green + blue);
+  EXPECT_EQ(chosen.cAlphaBits, alpha);
+  EXPECT_EQ(chosen.cDepthBits, depth);
+  EXPECT_EQ(chosen.cStencilBits, stencil);
   std::printf("renderer: %s, depth %d bits, %d formats\n",
               reinterpret_cast<const char *>(glGetString(GL_RENDERER)), depth, formats);
 

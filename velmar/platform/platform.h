@@ -431,6 +431,16 @@ VELMAR_API bool SwapBuffers(THandle DC);
 VELMAR_API THandle LoadLibrary(const char *FileName);
 VELMAR_API void *GetProcAddress(THandle Library, const char *Name);
 VELMAR_API bool FreeLibrary(THandle Library);
+// Names a library the program will load, by the variable that holds its file
+// name (read when the time comes, so the program may still change it). The
+// platform loads it ahead when it has time to spare (while the first message
+// box waits for its answer); LoadLibrary then finds it in memory. A library
+// loaded ahead stays loaded; nothing else about it changes.
+VELMAR_API void LoadLibraryAhead(const char *const *FileName);
+// Loads the libraries named to LoadLibraryAhead that it has not loaded yet.
+// The one routine here that may run on another thread, while the thread
+// that named them waits.
+VELMAR_API void LoadLibrariesAhead();
 
 // ---- Connection -------------------------------------------------------------
 // Whether a display can be reached (opened on first use from $DISPLAY).

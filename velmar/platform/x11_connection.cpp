@@ -6,7 +6,10 @@
 #include <X11/extensions/Xext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "report.h"
@@ -17,14 +20,17 @@ namespace platform::x11 {
 
 namespace {
 
+// The handlers may run on the preparation's thread (x11_prepare.cpp) while
+// the main thread shows a message box: what they read is atomic.
 struct TConnection {
-  Display *Dpy = nullptr;
+  std::atomic<Display *> Dpy = nullptr;
   bool Tried = false;
-  bool Lost = false;         // the server closed the connection (killed, xkill, gone)
-  bool LossReported = false; // the windows have been told that they are gone
+  std::atomic<bool> Lost = false; // the server closed the connection (killed, xkill, gone)
+  bool LossReported = false;      // the windows have been told that they are gone
   TAtoms Atoms;
-  int GlxErrorBase = -1; // first error code of the GLX extension, -1 without it
+  std::atomic<int> GlxErrorBase = -1; // first error code of the GLX extension, -1 without it
   TErrorTrap *Trap = nullptr;
+  bool HandlersInstalled = false;
 };
 
 TConnection &Shared() {
@@ -32,17 +38,31 @@ TConnection &Shared() {
   return connection;
 }
 
+// All in one round trip.
 void InternAtoms(Display *Dpy, TAtoms &Table) {
-  Table.WmProtocols = XInternAtom(Dpy, "WM_PROTOCOLS", False);
-  Table.WmDeleteWindow = XInternAtom(Dpy, "WM_DELETE_WINDOW", False);
-  Table.NetWmName = XInternAtom(Dpy, "_NET_WM_NAME", False);
-  Table.Utf8String = XInternAtom(Dpy, "UTF8_STRING", False);
-  Table.NetWmState = XInternAtom(Dpy, "_NET_WM_STATE", False);
-  Table.NetWmStateFullscreen = XInternAtom(Dpy, "_NET_WM_STATE_FULLSCREEN", False);
-  Table.NetSupported = XInternAtom(Dpy, "_NET_SUPPORTED", False);
-  Table.NetWmPid = XInternAtom(Dpy, "_NET_WM_PID", False);
-  Table.NetWmIcon = XInternAtom(Dpy, "_NET_WM_ICON", False);
-  Table.MotifWmHints = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
+  struct TName {
+    const char *Name;
+    Atom TAtoms::*Field;
+  };
+  static const TName names[] = {{"WM_PROTOCOLS", &TAtoms::WmProtocols},
+                                {"WM_DELETE_WINDOW", &TAtoms::WmDeleteWindow},
+                                {"_NET_WM_NAME", &TAtoms::NetWmName},
+                                {"UTF8_STRING", &TAtoms::Utf8String},
+                                {"_NET_WM_STATE", &TAtoms::NetWmState},
+                                {"_NET_WM_STATE_FULLSCREEN", &TAtoms::NetWmStateFullscreen},
+                                {"_NET_SUPPORTED", &TAtoms::NetSupported},
+                                {"_NET_WM_PID", &TAtoms::NetWmPid},
+                                {"_NET_WM_ICON", &TAtoms::NetWmIcon},
+                                {"_MOTIF_WM_HINTS", &TAtoms::MotifWmHints},
+                                {"WM_STATE", &TAtoms::WmState}};
+  constexpr int COUNT = static_cast<int>(std::size(names));
+  char *text[COUNT];
+  Atom atoms[COUNT] = {};
+  for (int i = 0; i < COUNT; ++i)
+    text[i] = const_cast<char *>(names[i].Name);
+  XInternAtoms(Dpy, text, COUNT, False, atoms);
+  for (int i = 0; i < COUNT; ++i)
+    Table.*names[i].Field = atoms[i];
 }
 
 // X11: Errors that say a window is already gone. A swap, a release, a focus or a
@@ -65,16 +85,29 @@ bool Expected(const XErrorEvent &Error) {
 // the call that met the broken connection returns with nothing done, and so
 // does every later call. Other connections of the program keep the handler
 // they had.
-std::vector<Display *> &KeptGoing() {
-  static std::vector<Display *> displays;
-  return displays;
+// The list is shared by the box's connection and the shared one, which the
+// preparation opens on its own thread.
+struct TKeptGoing {
+  std::mutex Lock;
+  std::vector<Display *> Displays;
+  XIOErrorHandler Other = nullptr;
+};
+
+TKeptGoing &KeptGoing() {
+  static TKeptGoing kept;
+  return kept;
 }
-XIOErrorHandler OtherIOError = nullptr;
 
 int KeepGoingAfterIOError(Display *Dpy) {
-  const std::vector<Display *> &ours = KeptGoing();
-  if (std::find(ours.begin(), ours.end(), Dpy) != ours.end()) return 0;
-  return OtherIOError != nullptr ? OtherIOError(Dpy) : 0;
+  TKeptGoing &kept = KeptGoing();
+  XIOErrorHandler other = nullptr;
+  {
+    const std::lock_guard<std::mutex> hold(kept.Lock);
+    const std::vector<Display *> &ours = kept.Displays;
+    if (std::find(ours.begin(), ours.end(), Dpy) != ours.end()) return 0;
+    other = kept.Other;
+  }
+  return other != nullptr ? other(Dpy) : 0;
 }
 
 // X11: after the loss the GL library's look-ups of an extension fail, and
@@ -87,22 +120,26 @@ int QuietAfterLoss(Display *Dpy, const char *Name, const char *Reason) {
 }
 
 void SharedConnectionLost(Display *, void *) {
-  TConnection &shared = Shared();
-  if (shared.Lost) return;
-  shared.Lost = true;
+  if (Shared().Lost.exchange(true)) return;
   Report("the connection to the X display was lost");
 }
 
 } // namespace
 
 void KeepGoingAfterConnectionLoss(Display *Dpy, XIOErrorExitHandler OnLoss, void *Data) {
-  if (OtherIOError == nullptr) OtherIOError = XSetIOErrorHandler(KeepGoingAfterIOError);
-  KeptGoing().push_back(Dpy);
+  TKeptGoing &kept = KeptGoing();
+  {
+    const std::lock_guard<std::mutex> hold(kept.Lock);
+    if (kept.Other == nullptr) kept.Other = XSetIOErrorHandler(KeepGoingAfterIOError);
+    kept.Displays.push_back(Dpy);
+  }
   XSetIOErrorExitHandler(Dpy, OnLoss, Data);
 }
 
 void ForgetConnection(Display *Dpy) {
-  std::vector<Display *> &ours = KeptGoing();
+  TKeptGoing &kept = KeptGoing();
+  const std::lock_guard<std::mutex> hold(kept.Lock);
+  std::vector<Display *> &ours = kept.Displays;
   ours.erase(std::remove(ours.begin(), ours.end(), Dpy), ours.end());
 }
 
@@ -167,30 +204,58 @@ std::string ErrorText(Display *Dpy, int Code) {
   return text;
 }
 
-Display *Connection() {
+Display *OpenConnectionAhead() {
   TConnection &shared = Shared();
-  if (shared.Tried) return shared.Lost ? nullptr : shared.Dpy;
-  shared.Tried = true;
+  if (shared.Tried) return shared.Lost ? nullptr : shared.Dpy.load();
   const char *name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') return nullptr;
-  shared.Dpy = XOpenDisplay(nullptr);
-  if (shared.Dpy == nullptr) {
+  Display *dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) {
     Trace("cannot open display %s", name);
     return nullptr;
   }
-  XSetErrorHandler(HandleError);
-  KeepGoingAfterConnectionLoss(shared.Dpy, SharedConnectionLost, nullptr);
-  DefaultExtensionError = XSetExtensionErrorHandler(QuietAfterLoss);
+  shared.Tried = true;
+  KeepGoingAfterConnectionLoss(dpy, SharedConnectionLost, nullptr);
   int opcode = 0, event = 0, error = 0;
-  if (XQueryExtension(shared.Dpy, "GLX", &opcode, &event, &error)) shared.GlxErrorBase = error;
+  if (XQueryExtension(dpy, "GLX", &opcode, &event, &error)) shared.GlxErrorBase = error;
   // X11: A held key then repeats key presses only, with one release at the end.
   Bool granted = False;
-  XkbSetDetectableAutoRepeat(shared.Dpy, True, &granted);
+  XkbSetDetectableAutoRepeat(dpy, True, &granted);
   SetDetectableAutoRepeat(granted == True);
   if (granted != True) Trace("detectable autorepeat not granted: repeats are filtered");
-  InternAtoms(shared.Dpy, shared.Atoms);
+  InternAtoms(dpy, shared.Atoms);
+  shared.Dpy = dpy;
   Trace("display %s opened", name);
-  return shared.Dpy;
+  return dpy;
+}
+
+Display *Connection() {
+  FinishPreparation();
+  TConnection &shared = Shared();
+  if (!shared.Tried) {
+    OpenConnectionAhead();
+    shared.Tried = true;
+  }
+  // The process-wide handlers come with the first use on the main thread, as
+  // the connection opened ahead leaves them to the box it was opened under.
+  if (shared.Dpy != nullptr && !shared.HandlersInstalled) {
+    shared.HandlersInstalled = true;
+    XSetErrorHandler(HandleError);
+    DefaultExtensionError = XSetExtensionErrorHandler(QuietAfterLoss);
+  }
+  return shared.Lost ? nullptr : shared.Dpy.load();
+}
+
+bool IsSharedConnection(Display *Dpy) {
+  return Dpy != nullptr && Dpy == Shared().Dpy;
+}
+
+bool ConnectionTried() {
+  return Shared().Tried;
+}
+
+bool HasGlx() {
+  return Shared().GlxErrorBase >= 0;
 }
 
 const TAtoms &Atoms() {

@@ -169,11 +169,14 @@ void Translate(Display *Dpy, XEvent &Event) {
                   window->Rect.Bottom - window->Rect.Top);
     break;
   case MapNotify:
+    NoteMapped(Event.xmap.window, true);
     // X11: A new top-level window takes the keyboard, as it does on other desktops;
     // without a window manager nobody else would give it the focus.
     if (const core::TWindowRecord *window = FindByNative(Event.xmap.window))
       if (window->Parent == 0) XSetInputFocus(Dpy, Event.xmap.window, RevertToParent, CurrentTime);
     break;
+  case UnmapNotify: NoteMapped(Event.xunmap.window, false); break;
+  case PropertyNotify: NoteWindowState(Dpy, Event.xproperty); break;
   case DestroyNotify:
     // Selected with StructureNotifyMask on each of our windows: the event names
     // the window itself, whoever destroyed it.

@@ -2,6 +2,8 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,17 +17,54 @@ namespace platform::x11 {
 
 namespace {
 
+// The attributes of a configuration that anything here reads.
+enum TAttribute : std::size_t {
+  DRAWABLE_TYPE,
+  DOUBLEBUFFER,
+  STEREO,
+  CONFIG_CAVEAT,
+  RENDER_TYPE,
+  RED_SIZE,
+  GREEN_SIZE,
+  BLUE_SIZE,
+  ALPHA_SIZE,
+  ACCUM_RED_SIZE,
+  ACCUM_GREEN_SIZE,
+  ACCUM_BLUE_SIZE,
+  ACCUM_ALPHA_SIZE,
+  DEPTH_SIZE,
+  STENCIL_SIZE,
+  AUX_BUFFERS,
+  X_RENDERABLE,
+  VISUAL_ID,
+  ATTRIBUTE_COUNT
+};
+constexpr int GLX_NAMES[ATTRIBUTE_COUNT] = {
+    GLX_DRAWABLE_TYPE,    GLX_DOUBLEBUFFER,   GLX_STEREO,           GLX_CONFIG_CAVEAT,
+    GLX_RENDER_TYPE,      GLX_RED_SIZE,       GLX_GREEN_SIZE,       GLX_BLUE_SIZE,
+    GLX_ALPHA_SIZE,       GLX_ACCUM_RED_SIZE, GLX_ACCUM_GREEN_SIZE, GLX_ACCUM_BLUE_SIZE,
+    GLX_ACCUM_ALPHA_SIZE, GLX_DEPTH_SIZE,     GLX_STENCIL_SIZE,     GLX_AUX_BUFFERS,
+    GLX_X_RENDERABLE,     GLX_VISUAL_ID};
+
+// What has been read of one configuration.
+struct TConfigAttributes {
+  std::array<int, ATTRIBUTE_COUNT> Value{};
+  std::bitset<ATTRIBUTE_COUNT> Read;
+};
+
 // Every configuration of the screen, numbered from 1 in the order the server
-// lists them. Only the configurations a request can use are described, each
-// once, when a choice first needs it: reading one attribute costs a walk of the
-// client's whole list of configurations, and a server has hundreds of them.
+// lists them. Each attribute of each configuration is read at most once, and
+// only when something needs it: reading one walks the client's whole list of
+// configurations, and a server has hundreds of them. A choice reads only what
+// the closest-match rule weighs, of the configurations that can meet what the
+// request requires (found by the server's list in one call, once per kind of
+// request); a full description is read only when a format is described.
 struct TFormats {
   bool Read = false;
   std::vector<GLXFBConfig> Configs;
   std::map<GLXFBConfig, std::size_t> Numbers; // index in Configs
-  std::vector<TPixelFormatDescriptor> Descriptions;
-  std::vector<unsigned long> VisualIds; // 0 for configs without a visual
-  std::vector<bool> Described;
+  std::vector<TConfigAttributes> Attributes;
+  std::map<std::array<int, 3>, std::vector<std::size_t>> Candidates; // by what a request requires
   TVisualChoice Visual;
   bool VisualChosen = false;
 };
@@ -35,40 +74,72 @@ TFormats &Formats() {
   return formats;
 }
 
-int Attribute(Display *Dpy, GLXFBConfig Config, int Name) {
-  int value = 0;
-  glXGetFBConfigAttrib(Dpy, Config, Name, &value);
-  return value;
+int Attribute(Display *Dpy, TFormats &Formats, std::size_t Index, TAttribute Name) {
+  TConfigAttributes &read = Formats.Attributes[Index];
+  if (!read.Read.test(Name)) {
+    glXGetFBConfigAttrib(Dpy, Formats.Configs[Index], GLX_NAMES[Name], &read.Value[Name]);
+    read.Read.set(Name);
+  }
+  return read.Value[Name];
 }
 
 std::uint8_t Byte(int Value) {
   return static_cast<std::uint8_t>(Value < 0 ? 0 : Value > 255 ? 255 : Value);
 }
 
-TPixelFormatDescriptor Describe(Display *Dpy, GLXFBConfig Config) {
+// The visual of configuration Index, 0 when it has none (not X-renderable).
+unsigned long VisualOf(Display *Dpy, TFormats &Formats, std::size_t Index) {
+  return Attribute(Dpy, Formats, Index, X_RENDERABLE) != 0
+             ? static_cast<unsigned long>(Attribute(Dpy, Formats, Index, VISUAL_ID))
+             : 0;
+}
+
+// One part of the description of configuration Index.
+void DescribePart(Display *Dpy, TFormats &Formats, std::size_t Index, TFormatPart Part,
+                  TPixelFormatDescriptor &D) {
+  const auto read = [&](TAttribute Name) { return Attribute(Dpy, Formats, Index, Name); };
+  switch (Part) {
+  case TFormatPart::REQUIRED:
+    D.dwFlags |= PFD_SUPPORT_OPENGL;
+    if ((read(DRAWABLE_TYPE) & GLX_WINDOW_BIT) && VisualOf(Dpy, Formats, Index) != 0)
+      D.dwFlags |= PFD_DRAW_TO_WINDOW;
+    if (read(DOUBLEBUFFER)) D.dwFlags |= PFD_DOUBLEBUFFER;
+    D.iPixelType = (read(RENDER_TYPE) & GLX_RGBA_BIT) ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    break;
+  case TFormatPart::STEREO:
+    if (read(STEREO)) D.dwFlags |= PFD_STEREO;
+    break;
+  case TFormatPart::COLOUR:
+    D.cRedBits = Byte(read(RED_SIZE));
+    D.cGreenBits = Byte(read(GREEN_SIZE));
+    D.cBlueBits = Byte(read(BLUE_SIZE));
+    D.cColorBits = Byte(D.cRedBits + D.cGreenBits + D.cBlueBits);
+    break;
+  case TFormatPart::DEPTH: D.cDepthBits = Byte(read(DEPTH_SIZE)); break;
+  case TFormatPart::ALPHA: D.cAlphaBits = Byte(read(ALPHA_SIZE)); break;
+  case TFormatPart::STENCIL: D.cStencilBits = Byte(read(STENCIL_SIZE)); break;
+  case TFormatPart::ACCUMULATION:
+    D.cAccumRedBits = Byte(read(ACCUM_RED_SIZE));
+    D.cAccumGreenBits = Byte(read(ACCUM_GREEN_SIZE));
+    D.cAccumBlueBits = Byte(read(ACCUM_BLUE_SIZE));
+    D.cAccumAlphaBits = Byte(read(ACCUM_ALPHA_SIZE));
+    D.cAccumBits = Byte(D.cAccumRedBits + D.cAccumGreenBits + D.cAccumBlueBits + D.cAccumAlphaBits);
+    break;
+  case TFormatPart::AUXILIARY: D.cAuxBuffers = Byte(read(AUX_BUFFERS)); break;
+  }
+}
+
+// The whole description of configuration Index.
+TPixelFormatDescriptor Describe(Display *Dpy, TFormats &Formats, std::size_t Index) {
   TPixelFormatDescriptor d;
   d.nSize = sizeof(TPixelFormatDescriptor);
   d.nVersion = 1;
-  d.dwFlags = PFD_SUPPORT_OPENGL;
-  if (Attribute(Dpy, Config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) d.dwFlags |= PFD_DRAW_TO_WINDOW;
-  if (Attribute(Dpy, Config, GLX_DOUBLEBUFFER)) d.dwFlags |= PFD_DOUBLEBUFFER;
-  if (Attribute(Dpy, Config, GLX_STEREO)) d.dwFlags |= PFD_STEREO;
-  if (Attribute(Dpy, Config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG) d.dwFlags |= PFD_GENERIC_FORMAT;
-  d.iPixelType = (Attribute(Dpy, Config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) ? PFD_TYPE_RGBA
-                                                                          : PFD_TYPE_COLORINDEX;
-  d.cRedBits = Byte(Attribute(Dpy, Config, GLX_RED_SIZE));
-  d.cGreenBits = Byte(Attribute(Dpy, Config, GLX_GREEN_SIZE));
-  d.cBlueBits = Byte(Attribute(Dpy, Config, GLX_BLUE_SIZE));
-  d.cAlphaBits = Byte(Attribute(Dpy, Config, GLX_ALPHA_SIZE));
-  d.cColorBits = Byte(d.cRedBits + d.cGreenBits + d.cBlueBits);
-  d.cAccumRedBits = Byte(Attribute(Dpy, Config, GLX_ACCUM_RED_SIZE));
-  d.cAccumGreenBits = Byte(Attribute(Dpy, Config, GLX_ACCUM_GREEN_SIZE));
-  d.cAccumBlueBits = Byte(Attribute(Dpy, Config, GLX_ACCUM_BLUE_SIZE));
-  d.cAccumAlphaBits = Byte(Attribute(Dpy, Config, GLX_ACCUM_ALPHA_SIZE));
-  d.cAccumBits = Byte(d.cAccumRedBits + d.cAccumGreenBits + d.cAccumBlueBits + d.cAccumAlphaBits);
-  d.cDepthBits = Byte(Attribute(Dpy, Config, GLX_DEPTH_SIZE));
-  d.cStencilBits = Byte(Attribute(Dpy, Config, GLX_STENCIL_SIZE));
-  d.cAuxBuffers = Byte(Attribute(Dpy, Config, GLX_AUX_BUFFERS));
+  for (const TFormatPart part : {TFormatPart::REQUIRED, TFormatPart::STEREO, TFormatPart::COLOUR,
+                                 TFormatPart::DEPTH, TFormatPart::ALPHA, TFormatPart::STENCIL,
+                                 TFormatPart::ACCUMULATION, TFormatPart::AUXILIARY})
+    DescribePart(Dpy, Formats, Index, part, d);
+  if (Attribute(Dpy, Formats, Index, CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
+    d.dwFlags |= PFD_GENERIC_FORMAT;
   return d;
 }
 
@@ -85,43 +156,29 @@ TFormats &ReadFormats(Display *Dpy) {
     formats.Configs.push_back(configs[i]);
   }
   if (configs != nullptr) XFree(configs);
-  formats.Descriptions.resize(formats.Configs.size());
-  formats.VisualIds.resize(formats.Configs.size());
-  formats.Described.resize(formats.Configs.size());
+  formats.Attributes.resize(formats.Configs.size());
   return formats;
 }
 
-// Reads the description of configuration Index unless it has been read.
-void Describe(Display *Dpy, TFormats &Formats, std::size_t Index) {
-  if (Formats.Described[Index]) return;
-  Formats.Described[Index] = true;
-  const GLXFBConfig config = Formats.Configs[Index];
-  TPixelFormatDescriptor description = Describe(Dpy, config);
-  const bool renderable = Attribute(Dpy, config, GLX_X_RENDERABLE) != 0;
-  const unsigned long visual =
-      renderable ? static_cast<unsigned long>(Attribute(Dpy, config, GLX_VISUAL_ID)) : 0;
-  if (visual == 0) description.dwFlags &= ~PFD_DRAW_TO_WINDOW;
-  Formats.Descriptions[Index] = description;
-  Formats.VisualIds[Index] = visual;
-}
-
 // The configurations that can meet what Request requires (a window with a
-// visual, its pixel type, double buffering and a depth buffer when asked for),
-// found by the server's list in one call, described, in the order of their
-// numbers. What they only wish for is left to the closest-match rule.
-std::vector<std::size_t> Candidates(Display *Dpy, TFormats &Formats,
-                                    const TPixelFormatDescriptor &Request) {
+// visual, its pixel type, double buffering and a depth buffer when asked
+// for), in the order of their numbers. What they only wish for is left to the
+// closest-match rule.
+const std::vector<std::size_t> &Candidates(Display *Dpy, TFormats &Formats,
+                                           const TPixelFormatDescriptor &Request) {
   constexpr int ANY = static_cast<int>(GLX_DONT_CARE);
-  std::vector<std::size_t> candidates;
-  if (Dpy == nullptr || Formats.Configs.empty()) return candidates;
   const int pixelType = Request.iPixelType == PFD_TYPE_RGBA ? GLX_RGBA_BIT : GLX_COLOR_INDEX_BIT;
   const bool doubled = (Request.dwFlags & PFD_DOUBLEBUFFER) != 0;
+  const bool depth = Request.cDepthBits > 0;
+  const auto [known, added] = Formats.Candidates.try_emplace({pixelType, doubled, depth});
+  std::vector<std::size_t> &candidates = known->second;
+  if (!added || Dpy == nullptr || Formats.Configs.empty()) return candidates;
   // clang-format off
   const int needs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
                        GLX_X_RENDERABLE, True,
                        GLX_RENDER_TYPE, pixelType,
                        GLX_DOUBLEBUFFER, doubled ? True : ANY,
-                       GLX_DEPTH_SIZE, Request.cDepthBits > 0 ? 1 : 0,
+                       GLX_DEPTH_SIZE, depth ? 1 : 0,
                        // Wishes, or nothing asked: these must not narrow the list.
                        GLX_STEREO, ANY,
                        GLX_TRANSPARENT_TYPE, ANY,
@@ -136,23 +193,29 @@ std::vector<std::size_t> Candidates(Display *Dpy, TFormats &Formats,
   }
   if (chosen != nullptr) XFree(chosen);
   std::sort(candidates.begin(), candidates.end());
-  for (const std::size_t index : candidates)
-    Describe(Dpy, Formats, index);
   return candidates;
 }
 
 // The number of the candidate closest to Request among those of Visual (any
-// visual when 0), or 0.
+// visual when 0), or 0. A candidate has what the request requires (the
+// server's selection and the visual see to that); of the rest, only what
+// tells it from the others still in the running is read.
 int ChooseAmong(Display *Dpy, TFormats &Formats, const TPixelFormatDescriptor &Request,
                 unsigned long Visual) {
-  std::vector<TPixelFormatDescriptor> descriptions;
   std::vector<std::size_t> indices;
-  for (const std::size_t index : Candidates(Dpy, Formats, Request)) {
-    if (Visual != 0 && Formats.VisualIds[index] != Visual) continue;
-    descriptions.push_back(Formats.Descriptions[index]);
-    indices.push_back(index);
-  }
-  const int best = ChooseClosestFormat(descriptions, Request);
+  for (const std::size_t index : Candidates(Dpy, Formats, Request))
+    if (Visual == 0 ||
+        static_cast<unsigned long>(Attribute(Dpy, Formats, index, VISUAL_ID)) == Visual)
+      indices.push_back(index);
+  const int best = ChooseClosestFormat(
+      indices.size(), Request, [&](std::size_t Index, TFormatPart Part, TPixelFormatDescriptor &D) {
+        if (Part != TFormatPart::REQUIRED) {
+          DescribePart(Dpy, Formats, indices[Index], Part, D);
+          return;
+        }
+        D.dwFlags |= PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (Request.dwFlags & PFD_DOUBLEBUFFER);
+        D.iPixelType = Request.iPixelType;
+      });
   return best < 0 ? 0 : static_cast<int>(indices[static_cast<std::size_t>(best)]) + 1;
 }
 
@@ -202,10 +265,8 @@ int DescribeFormat(int Format, TPixelFormatDescriptor &Description) {
   Display *dpy = Connection();
   TFormats &formats = ReadFormats(dpy);
   const int count = static_cast<int>(formats.Configs.size());
-  if (Format >= 1 && Format <= count) {
-    Describe(dpy, formats, static_cast<std::size_t>(Format - 1));
-    Description = formats.Descriptions[static_cast<std::size_t>(Format - 1)];
-  }
+  if (Format >= 1 && Format <= count)
+    Description = Describe(dpy, formats, static_cast<std::size_t>(Format - 1));
   return count;
 }
 
@@ -259,6 +320,7 @@ bool Swap(const core::TWindowRecord &Window) {
   const TNativeWindow *native = NativeOf(Window);
   if (dpy == nullptr || native == nullptr || Window.PixelFormat == 0) return false;
   glXSwapBuffers(dpy, native->Id);
+  PaceHiddenFrame(Window);
   return true;
 }
 

@@ -17,7 +17,21 @@ namespace platform::x11 {
 
 // The shared connection, opened from $DISPLAY on first use; null without one
 // and once it is lost, so that nothing is asked of a server that has gone.
+// Waits for the preparation (x11_prepare.cpp) to end first.
 Display *Connection();
+// The same for the preparation's own thread: opens the connection unless it
+// has been tried, and leaves it untried when it cannot be opened, so that the
+// first use tries again. Installs no process-wide handler.
+Display *OpenConnectionAhead();
+// Whether the shared connection has been tried (it may have failed).
+bool ConnectionTried();
+// Whether the server has the GLX extension (known once the connection is open).
+bool HasGlx();
+// Whether Dpy is the shared connection.
+bool IsSharedConnection(Display *Dpy);
+// The handler of X errors that the first Connection() installs for the
+// process, and that the message box passes the shared connection's errors to.
+int HandleError(Display *Dpy, XErrorEvent *Error);
 // Whether the server has closed the shared connection. One line on standard
 // error says so when it happens.
 bool ConnectionLost();
@@ -37,6 +51,7 @@ struct TAtoms {
   Atom NetWmState = None, NetWmStateFullscreen = None;
   Atom NetSupported = None, NetWmPid = None, NetWmIcon = None;
   Atom MotifWmHints = None;
+  Atom WmState = None;
 };
 const TAtoms &Atoms();
 
@@ -65,12 +80,25 @@ private:
 // The text of an X error code, for messages.
 std::string ErrorText(Display *Dpy, int Code);
 
+// ---- Preparation while the first box waits (x11_prepare.cpp) ---------------------------
+
+// Starts, on a thread of its own, what the first GL window will need, when
+// the first message box comes before the shared connection was tried.
+void StartPreparation();
+// Waits for it to end; harmless when none runs. From then on everything is
+// the main thread's again.
+void FinishPreparation();
+
 // ---- Windows (x11_windows.cpp) -------------------------------------------------------
 
 // What the backend keeps of each of our windows.
 struct TNativeWindow {
   ::Window Id = 0;
   VisualID Visual = 0;
+  // A top-level window that nobody can see (x11_pacing.cpp): unmapped since
+  // the last map, or iconic in the window manager's WM_STATE.
+  bool Unmapped = false;
+  bool Iconic = false;
 };
 // The record behind one of our X windows, or null.
 core::TWindowRecord *FindByNative(::Window Id);
@@ -120,6 +148,18 @@ void *CreateContext(int Format);
 bool MakeCurrent(const core::TWindowRecord *Window, void *Context);
 void DestroyContext(void *Context);
 bool Swap(const core::TWindowRecord &Window);
+
+// ---- Frames that nobody can see (x11_pacing.cpp) -----------------------------------------
+
+// A top-level window of ours was mapped or unmapped (MapNotify, UnmapNotify).
+void NoteMapped(::Window Id, bool Mapped);
+// A property of one of our windows changed; WM_STATE tells whether it is iconic.
+void NoteWindowState(Display *Dpy, const XPropertyEvent &Event);
+// After a swap into Window: while its top-level window cannot be seen, waits
+// out the rest of the frame (at least a display's frame period, and at most a
+// twentieth of a core of CPU time), ending early when it shows again, goes,
+// or a quit signal comes.
+void PaceHiddenFrame(const core::TWindowRecord &Window);
 
 // ---- Colours and painting (x11_paint.cpp) --------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "message_box_layout.h"
 #include "text.h"
@@ -25,14 +26,19 @@ namespace {
 
 // X11: Xlib keeps one error handler for the process. While a dialog is up ours is
 // installed: it swallows the errors of the dialog's connection (a window
-// destroyed behind our back, a focus request the server refuses) and passes
-// those of every other connection on to the handler that was there before.
-Display *DialogDisplay = nullptr;
-XErrorHandler PreviousHandler = nullptr;
+// destroyed behind our back, a focus request the server refuses), passes
+// those of the backend's shared connection to the backend's handler and those
+// of every other connection to the handler that was there before. It may run
+// on the thread of the preparation (x11_prepare.cpp), which works on the
+// shared connection while the first box is up.
+std::atomic<Display *> DialogDisplay = nullptr;
+std::atomic<XErrorHandler> PreviousHandler = nullptr;
 
 int DialogErrorHandler(Display *D, XErrorEvent *Event) {
   if (D == DialogDisplay) return 0;
-  return PreviousHandler != nullptr ? PreviousHandler(D, Event) : 0;
+  if (x11::IsSharedConnection(D)) return x11::HandleError(D, Event);
+  const XErrorHandler previous = PreviousHandler;
+  return previous != nullptr ? previous(D, Event) : 0;
 }
 
 struct TDialog {
@@ -126,9 +132,16 @@ void SetAtomProperty(TDialog &Box, const char *Name, const char *Value) {
                   reinterpret_cast<unsigned char *>(&value), 1);
 }
 
-bool LoadFont(TDialog &Box) {
-  Box.Font = XLoadQueryFont(Box.D, x11::MSGBOX_FONT);
-  Box.Unicode = Box.Font != nullptr;
+// The Latin-1 font when every character of Text is in it (the buttons'
+// labels are), else the Unicode one, else "fixed".
+bool LoadFont(TDialog &Box, const char *Text) {
+  const std::u16string text = AnsiToUcs2(Text);
+  if (std::all_of(text.begin(), text.end(), [](char16_t C) { return C <= 0xFF; }))
+    Box.Font = XLoadQueryFont(Box.D, x11::MSGBOX_LATIN1_FONT);
+  if (Box.Font == nullptr) {
+    Box.Font = XLoadQueryFont(Box.D, x11::MSGBOX_FONT);
+    Box.Unicode = Box.Font != nullptr;
+  }
   if (Box.Font == nullptr) Box.Font = XLoadQueryFont(Box.D, x11::MSGBOX_FALLBACK_FONT);
   return Box.Font != nullptr;
 }
@@ -501,15 +514,40 @@ namespace platform::x11 {
 
 using namespace msgbox;
 
+namespace {
+
+// The box's error handler for as long as the box is up, and the preparation
+// of the first GL window (x11_prepare.cpp) inside it: the preparation starts
+// once the handler is in place and ends before it goes.
+class TBoxScope {
+public:
+  TBoxScope() {
+    PreviousDisplay = DialogDisplay;
+    const XErrorHandler previous = XSetErrorHandler(DialogErrorHandler);
+    if (previous != DialogErrorHandler) PreviousHandler = previous;
+    StartPreparation();
+  }
+  ~TBoxScope() {
+    FinishPreparation();
+    DialogDisplay = PreviousDisplay;
+    if (PreviousDisplay == nullptr) XSetErrorHandler(PreviousHandler);
+  }
+  TBoxScope(const TBoxScope &) = delete;
+  TBoxScope &operator=(const TBoxScope &) = delete;
+
+private:
+  Display *PreviousDisplay = nullptr;
+};
+
+} // namespace
+
 bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
                     int &Answer) {
+  TBoxScope scope;
   TDialog box;
   box.D = BoxConnection();
-  if (box.D == nullptr || !LoadFont(box)) return false;
-  Display *const previousDisplay = DialogDisplay;
+  if (box.D == nullptr || !LoadFont(box, Text)) return false;
   DialogDisplay = box.D;
-  const XErrorHandler previous = XSetErrorHandler(DialogErrorHandler);
-  if (previous != DialogErrorHandler) PreviousHandler = previous;
 
   box.Screen = DefaultScreen(box.D);
   box.Root = RootWindow(box.D, box.Screen);
@@ -546,8 +584,6 @@ bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::u
     // What is still queued for this box (a key pressed twice) must not answer the next one.
     XSync(box.D, True);
   }
-  DialogDisplay = previousDisplay;
-  if (previousDisplay == nullptr) XSetErrorHandler(PreviousHandler);
   Answer = answer;
   return true;
 }

@@ -182,7 +182,7 @@ bool CreateNative(core::TWindowRecord &Window) {
     const TVisualChoice visual = WindowVisual(dpy);
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | ExposureMask | StructureNotifyMask |
-                            FocusChangeMask;
+                            FocusChangeMask | PropertyChangeMask;
     attributes.colormap = visual.XColormap;
     attributes.background_pixmap = None; // GL draws every pixel; no flash of background
     mask |= CWColormap | CWBackPixmap;
