@@ -39,8 +39,8 @@ void SaySize(int Size) {
   char Text[80];
   std::snprintf(Text, sizeof Text, "Segno della luce: %d pixel (frecce su e gi\xF9; Spazio ferma)",
                 Size);
-  platform::SendMessage(velmar::HStatus, platform::SB_SETTEXT, 0,
-                        reinterpret_cast<platform::TLParam>(Text));
+  velmar::platform::SendMessage(velmar::HStatus, velmar::platform::SB_SETTEXT, 0,
+                                reinterpret_cast<velmar::platform::TLParam>(Text));
 }
 
 } // namespace

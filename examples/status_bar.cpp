@@ -16,8 +16,9 @@ constexpr int WIDTH = 640, HEIGHT = 480;
 constexpr int EDGES[] = {220, 430, -1}; // right edge of each part; -1 reaches the border
 
 void SetPartText(int Part, const char *Text) {
-  platform::SendMessage(velmar::HStatus, platform::SB_SETTEXT, platform::TWParam(Part),
-                        reinterpret_cast<platform::TLParam>(Text));
+  velmar::platform::SendMessage(velmar::HStatus, velmar::platform::SB_SETTEXT,
+                                velmar::platform::TWParam(Part),
+                                reinterpret_cast<velmar::platform::TLParam>(Text));
 }
 
 } // namespace

@@ -18,12 +18,12 @@ bool InsideRoundedRect(int X, int Y) {
   return (X - cx) * (X - cx) + (Y - cy) * (Y - cy) <= RADIUS * RADIUS;
 }
 
-platform::TBmpImage Picture(std::uint32_t Face, std::uint32_t Edge) {
-  platform::TBmpImage image;
+velmar::platform::TBmpImage Picture(std::uint32_t Face, std::uint32_t Edge) {
+  velmar::platform::TBmpImage image;
   image.Width = W;
   image.Height = H;
   image.BitCount = 24;
-  const auto stride = static_cast<std::size_t>(platform::BmpStride(W, 24));
+  const auto stride = static_cast<std::size_t>(velmar::platform::BmpStride(W, 24));
   image.Bits.assign(stride * H, 0);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
                   {"P.BMP", 0x00204880, 0x00F0F0F0}};
   for (const auto &p : pictures) {
     const std::string path = folder + p.Name;
-    if (!platform::WriteBmpFile(path.c_str(), Picture(p.Face, p.Edge))) {
+    if (!velmar::platform::WriteBmpFile(path.c_str(), Picture(p.Face, p.Edge))) {
       std::fprintf(stderr, "make_button_pictures: cannot write %s\n", path.c_str());
       return 1;
     }

@@ -11,8 +11,8 @@
 namespace {
 
 // A 32 x 32 arrow: a black outline around a white body, pointing up-left.
-platform::TCursorImage Arrow() {
-  platform::TCursorImage arrow;
+velmar::platform::TCursorImage Arrow() {
+  velmar::platform::TCursorImage arrow;
   arrow.Width = arrow.Height = 32;
   arrow.Pixels.assign(32 * 32, 0);
   for (int y = 0; y < 22; ++y)
@@ -27,11 +27,11 @@ platform::TCursorImage Arrow() {
   return arrow;
 }
 
-bool Save(const std::string &Path, const std::vector<platform::TCursorEntry> &Entries,
+bool Save(const std::string &Path, const std::vector<velmar::platform::TCursorEntry> &Entries,
           bool Cursor) {
   std::vector<std::uint8_t> file;
   std::string error;
-  if (!platform::WriteCursorFile(Entries, Cursor, file, error)) {
+  if (!velmar::platform::WriteCursorFile(Entries, Cursor, file, error)) {
     std::fprintf(stderr, "%s: %s\n", Path.c_str(), error.c_str());
     return false;
   }
@@ -49,13 +49,13 @@ int main(int argc, char **argv) {
   const std::string dir = argc > 1 ? std::string(argv[1]) + "/" : "";
   bool ok = true;
   for (int bits : {1, 4, 8, 24, 32}) {
-    platform::TCursorEntry entry{Arrow(), bits, {}};
+    velmar::platform::TCursorEntry entry{Arrow(), bits, {}};
     if (bits <= 8) entry.Palette = {0x000000, 0xFFFFFF};
     ok = Save(dir + "arrow_" + std::to_string(bits) + ".cur", {entry}, true) && ok;
   }
-  std::vector<platform::TCursorEntry> icon;
+  std::vector<velmar::platform::TCursorEntry> icon;
   for (int size : {16, 32, 48})
-    icon.push_back({platform::DefaultApplicationIcon(size), 32, {}});
+    icon.push_back({velmar::platform::DefaultApplicationIcon(size), 32, {}});
   ok = Save(dir + "velmar.ico", icon, false) && ok;
   return ok ? 0 : 1;
 }

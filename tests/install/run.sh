@@ -75,10 +75,10 @@ subproject)
     [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib has SONAME '$soname'"
     # Only the library's own names: its namespaces, not the platform's inner ones.
     foreign="$(nm -D --defined-only --demangle "$file" | cut -d' ' -f3- |
-      grep -vE '^((vtable|typeinfo|typeinfo name) for )?(velmar|platform|openal)::' |
+      grep -vE '^((vtable|typeinfo|typeinfo name) for )?(velmar|openal)::' |
       grep -vE '^_(init|fini)$' || true)"
     inner="$(nm -D --defined-only --demangle "$file" | cut -d' ' -f3- |
-      grep -E '^platform::(core|x11|backend|headless)' || true)"
+      grep -E '^velmar::platform::(core|x11|backend|headless|msgbox)' || true)"
     [ -z "$foreign$inner" ] || fail "lib$lib exports other names: $(head -5 <<<"$foreign$inner")"
   done
   ;;

@@ -18,7 +18,7 @@
 #include "x11_probe.h"
 
 using namespace velmar;
-using namespace platform;
+using namespace velmar::platform;
 using testsupport::TXProbe;
 
 namespace {

@@ -22,7 +22,7 @@
 
 #include "files.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -556,4 +556,4 @@ TCursorImage DefaultApplicationIcon(int Size) {
   return icon;
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -8,7 +8,7 @@
 
 #include "pixel_format.h"
 
-namespace platform::headless {
+namespace velmar::platform::headless {
 
 namespace {
 
@@ -345,13 +345,13 @@ void Reset() {
   state.Pointer = {};
 }
 
-} // namespace platform::headless
+} // namespace velmar::platform::headless
 
-namespace platform::backend {
+namespace velmar::platform::backend {
 
 TBackend &Headless() {
   static headless::THeadlessBackend backend;
   return backend;
 }
 
-} // namespace platform::backend
+} // namespace velmar::platform::backend

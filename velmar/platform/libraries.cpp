@@ -3,7 +3,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 THandle LoadLibrary(const char *FileName) {
   if (FileName == nullptr || FileName[0] == '\0') return 0;
@@ -22,4 +22,4 @@ bool FreeLibrary(THandle Library) {
   return ::dlclose(reinterpret_cast<void *>(Library)) == 0;
 }
 
-} // namespace platform
+} // namespace velmar::platform

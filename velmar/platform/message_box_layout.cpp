@@ -6,7 +6,7 @@
 
 #include "text.h"
 
-namespace platform::msgbox {
+namespace velmar::platform::msgbox {
 
 // ---- Text ------------------------------------------------------------------------
 
@@ -213,4 +213,4 @@ TLayout ComputeLayout(const TLayoutInput &Input) {
 
 // ---- The dialog ----------------------------------------------------------------------
 
-} // namespace platform::msgbox
+} // namespace velmar::platform::msgbox

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -59,4 +59,4 @@ int ChooseClosestFormat(const std::vector<TPixelFormatDescriptor> &Available,
   return best;
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 // Index of the format in Available closest to Request, or -1. A format must
 // draw to a window with OpenGL in RGBA; when asked for, double buffering and a
@@ -17,4 +17,4 @@ namespace platform {
 int ChooseClosestFormat(const std::vector<TPixelFormatDescriptor> &Available,
                         const TPixelFormatDescriptor &Request);
 
-} // namespace platform
+} // namespace velmar::platform

@@ -19,7 +19,7 @@
 #define VELMAR_API
 #endif
 
-namespace platform {
+namespace velmar::platform {
 
 // ---- Handles and records ----------------------------------------------------
 
@@ -436,4 +436,4 @@ VELMAR_API bool FreeLibrary(THandle Library);
 // Whether a display can be reached (opened on first use from $DISPLAY).
 VELMAR_API bool HaveDisplay();
 
-} // namespace platform
+} // namespace velmar::platform

@@ -11,7 +11,7 @@
 
 #include "core.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace core {
 
@@ -92,4 +92,4 @@ int QuitSignal() {
   return core::Received;
 }
 
-} // namespace platform
+} // namespace velmar::platform

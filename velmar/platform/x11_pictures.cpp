@@ -11,7 +11,7 @@
 #include "report.h"
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 bool PutPixels(core::TWindowRecord &Window, std::int32_t X, std::int32_t Y, std::int32_t W,
                std::int32_t H, const std::uint32_t *Pixels, std::int32_t Pitch) {
@@ -97,4 +97,4 @@ void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) {
   if (trap.Failed(&error)) Report("the X server refused the window's shape: %s", error.c_str());
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11
