@@ -26,7 +26,7 @@ void DrawFloor() {
   glBegin(GL_QUADS);
   for (int I = 0; I < TILES; ++I)
     for (int J = 0; J < TILES; ++J) {
-      const float X = -FLOOR + I * Step, Z = -FLOOR + J * Step;
+      const float X = -FLOOR + float(I) * Step, Z = -FLOOR + float(J) * Step;
       glVertex3f(X, 0, Z);
       glVertex3f(X, 0, Z + Step);
       glVertex3f(X + Step, 0, Z + Step);

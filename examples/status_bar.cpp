@@ -48,7 +48,7 @@ int main() {
     glColor3f(0.9f, 0.9f, 0.5f);
     glBegin(GL_LINES);
     for (const int Edge : {EDGES[0], EDGES[1]}) {
-      const float X = -2 + 4.0f * Edge / WIDTH;
+      const float X = -2 + 4.0f * float(Edge) / float(WIDTH);
       glVertex2f(X, -2);
       glVertex2f(X, 2);
     }
