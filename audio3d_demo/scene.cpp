@@ -1,9 +1,10 @@
 // The audio scene: three switchable looping sources around the listener and
 // the footsteps at the listener's starting point.
+#include <velmar/velmar.h>
+#include <velmar/velmar_sound.h>
+
 #include "demo.h"
 
-#include "velmar.h"
-#include "velmar_sound.h"
 
 namespace demo {
 

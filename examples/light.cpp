@@ -11,7 +11,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 namespace {
 

@@ -14,8 +14,9 @@
 
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "pixel_rect.h"
-#include "velmar.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 // button ends.
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "sample_scene.h"
-#include "velmar.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "pixel_rect.h"
 #include "sample_scene.h"
-#include "velmar.h"
 
 namespace {
 

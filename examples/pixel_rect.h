@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 // A rectangle in overlay units: left, bottom, right, top.
 inline void OverlayRect(float L, float B, float R, float T) {

@@ -8,7 +8,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 namespace {
 

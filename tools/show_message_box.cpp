@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include <velmar/platform/platform.h>
 
 namespace {
 

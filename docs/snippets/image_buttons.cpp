@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 std::int32_t OnClick(velmar::THandle, std::uint32_t, velmar::platform::TWParam Id,
                      velmar::platform::TLParam) {
