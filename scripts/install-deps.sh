@@ -3,7 +3,8 @@
 #   install-deps.sh run    build the libraries and the demo and run it
 #                          (scripts/run-demo.sh, with or without a display)
 #   install-deps.sh test   that, and what the tests need (scripts/test.sh): GoogleTest
-#                          and Google Benchmark, XTEST, setxkbmap, openbox, sox, clang for fuzzing
+#                          and Google Benchmark, XTEST, setxkbmap, openbox, sox, clang for fuzzing,
+#                          dpkg-dev and lintian for the Debian packages, git for FetchContent
 # With no argument: test. Installs as root, or through sudo when not root; with
 # neither it says in one line what to install, and fails.
 set -euo pipefail
@@ -25,6 +26,7 @@ TEST_PACKAGES=(
   pkg-config sox                                          # the program outside the tree, its mix
   clang libclang-rt-14-dev                                # the fuzzers
   devscripts                                              # hardening-check
+  dpkg-dev file lintian git                               # the Debian packages, checked; FetchContent from git
 )
 
 case "${1:-test}" in
