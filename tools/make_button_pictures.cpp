@@ -1,11 +1,13 @@
 // Writes the three pictures of an image button, N.BMP (normal), H.BMP (hover)
 // and P.BMP (pressed), into the folder named on the command line (default:
-// the working folder). Each is a rounded 96 x 40 button on the magenta key
+// the working folder, made if missing). Each is a rounded 96 x 40 button on the magenta key
 // colour, so the button is cut to the rounded shape.
 #include <cstdio>
 #include <string>
 
-#include "platform/pictures.h"
+#include <velmar/platform/pictures.h>
+
+#include "output_folder.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ velmar::platform::TBmpImage Picture(std::uint32_t Face, std::uint32_t Edge) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && !MakeOutputFolder(argv[1], "make_button_pictures")) return 1;
   const std::string folder = argc > 1 ? std::string(argv[1]) + "/" : "";
   const struct {
     const char *Name;

@@ -1,11 +1,12 @@
 // Writes sample cursor and icon files drawn by code: an arrow cursor in each
 // depth the reader takes ("arrow_<bits>.cur", hot spot at its tip) and the
 // default application icon in three sizes ("velmar.ico").
-//   make_cursor_files [DIRECTORY]
+//   make_cursor_files [DIRECTORY]   (made if missing)
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "output_folder.h"
 #include "platform/cursor_file.h"
 
 namespace {
@@ -46,6 +47,7 @@ bool Save(const std::string &Path, const std::vector<velmar::platform::TCursorEn
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && !MakeOutputFolder(argv[1], "make_cursor_files")) return 1;
   const std::string dir = argc > 1 ? std::string(argv[1]) + "/" : "";
   bool ok = true;
   for (int bits : {1, 4, 8, 24, 32}) {
