@@ -5,8 +5,9 @@
 #                  pkg-config files                  (component Velmar_Development)
 #   audio3d-demo   the demo, its four sounds and a command that starts it
 #                  among them                        (component Audio3d_Demo)
-# Each package carries its copyright and changelog in /usr/share/doc/NAME/;
-# the other files come from the components' install rules.
+# Each package carries its copyright and changelog in /usr/share/doc/NAME/
+# (installed with AUDIO3D_DEBIAN, which scripts/build.sh deb sets); the other
+# files come from the components' install rules.
 set(VELMAR_DEBIAN_REVISION 1)
 set(VELMAR_DEBIAN_MAINTAINER "Velmar maintainers <velmar@lists.velmar.dev>"
     CACHE STRING "Maintainer field of the Debian packages")
@@ -29,6 +30,9 @@ if(AUDIO3D_DEMO)
   list(APPEND DEBIAN_COMPONENTS Audio3d_Demo)
 endif()
 foreach(component ${DEBIAN_COMPONENTS})
+  if(NOT AUDIO3D_DEBIAN)
+    break()
+  endif()
   set(package ${DEBIAN_PACKAGE_${component}})
   set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc} RENAME copyright

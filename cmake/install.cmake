@@ -78,9 +78,9 @@ foreach(pc velmar velmar_sound openal_binding velmar_platform_system)
           COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
 endforeach()
 
-# The licence: inside another project here; this tree's own installs carry it
-# in each package's folder (cmake/debian.cmake).
-if(NOT PROJECT_IS_TOP_LEVEL)
+# The licence; the Debian packages carry it in each package's folder instead
+# (cmake/debian.cmake).
+if(NOT AUDIO3D_DEBIAN)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmar
           COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
 endif()

@@ -30,7 +30,7 @@ case "$variant" in
     # packages carry no separate debugging symbols.
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_SHARED_LIBS=ON -DCMAKE_INSTALL_PREFIX=/usr \
-      -DAUDIO3D_WERROR=ON >/dev/null ;;
+      -DAUDIO3D_DEBIAN=ON -DAUDIO3D_WERROR=ON >/dev/null ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac
 if [ $# -gt 0 ]; then set -- --target "$@"; fi
