@@ -329,6 +329,39 @@ debian)
   run_sphere "$work/pc_shared/sphere_sound" "$libpath"
   run_sphere "$work/pc_static/sphere_sound"
 
+  # Every example of the shared build runs against the shared libraries: its
+  # window comes (found by its process), Escape ends it with status 0.
+  quiet "$work/deb/tools/make_button_pictures" "$work/pics"
+  quiet "$work/deb/tools/make_cursor_files" "$work/cur"
+  examples=0
+  for example in "$work"/deb/examples/* "$work"/deb/docs/snippets/snippet_*; do
+    [ -f "$example" ] && [ -x "$example" ] || continue
+    name="$(basename "$example")" args=()
+    case "$name" in menus | image_buttons) args=("$work/pics") ;; cursors) args=("$work/cur") ;; esac
+    [ -n "$(needed_velmar "$example")" ] || fail "$name does not link the shared libraries"
+    # The sound snippet opens no window: it plays for two seconds and ends.
+    if [ "$name" = snippet_sound ]; then
+      (cd "$work/deb/audio3d_demo/sounds" && ALSOFT_DRIVERS=null quiet "$example")
+      examples=$((examples + 1))
+      continue
+    fi
+    (cd "$work/pics" && exec "$example" "${args[@]}" >"$work/$name.log" 2>&1) &
+    pid=$!
+    window=""
+    own_window() { window="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)"; [ -n "$window" ]; }
+    wait_for 30 own_window || fail "$name: no window: $(cat "$work/$name.log")"
+    xdotool mousemove --window "$window" 100 100 key Escape
+    gone() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_for 15 gone || fail "$name: Escape did not end it"
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "$name ended with status $status: $(cat "$work/$name.log")"
+    examples=$((examples + 1))
+  done
+  [ "$examples" -ge 12 ] || fail "only $examples examples and snippets ran"
+  echo "ran $examples examples and snippets of the shared build: each ended with status 0"
+
   # The packaged demo, by its command: it finds its sounds (the footsteps
   # play from the start) wherever the package is unpacked.
   printf '[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n[wave]\nfile=%s\n' \
