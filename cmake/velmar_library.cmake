@@ -17,8 +17,9 @@
 
 set(VELMAR_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
 
-# The strict warnings the libraries' own sources are held to; PRIVATE, so
-# they never reach a program that uses the libraries.
+# The strict warnings the libraries' own sources are held to, and the demo's,
+# the tools', the examples' and the README's snippets; PRIVATE, so they never
+# reach a program that uses the libraries. (The tests keep the common set.)
 set(VELMAR_STRICT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)
 function(velmar_strict_warnings target)
   target_compile_options(${target} PRIVATE ${VELMAR_STRICT_WARNINGS})
