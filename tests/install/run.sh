@@ -22,7 +22,7 @@
 # backend writing its mix to a file, and is ended with Escape. Passes when it
 # exits 0 having drawn the lit sphere and played its sound, louder on the
 # right where the source is.
-#   run.sh MODE BUILD_DIR MAKE_SOUNDS
+#   run.sh MODE BUILD_DIR MAKE_SOUNDS     (KEEP_WORK=1 keeps the work folder)
 set -euo pipefail
 mode="$1"
 build="$(realpath "$2")"
@@ -33,7 +33,7 @@ work="$(mktemp -d /tmp/velmar_outside.XXXXXX)"
 pid=""
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work" # KEEP_WORK=1 leaves it to look into
 }
 trap cleanup EXIT
 fail() {
@@ -320,7 +320,7 @@ debian)
   # The binding's header too, by its documented name.
   printf '#include <velmar/openal.h>\nint main() { return openal::IsMissing(openal::alGetError) ? 0 : 1; }\n' \
     >"$work/binding.cpp"
-  # shellcheck disable=SC2046 # pkg-config's flags are words
+  # shellcheck disable=SC2046,SC2086 # the flags are words
   quiet g++ -std=c++17 $strict -c "$work/binding.cpp" -o "$work/binding.o" \
     $(PKG_CONFIG_LIBDIR="$pcdir" pkg-config --cflags openal_binding)
 
