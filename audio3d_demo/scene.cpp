@@ -5,7 +5,6 @@
 
 #include "demo.h"
 
-
 namespace demo {
 
 float PlayerPos[3] = {0, 0, 4};
