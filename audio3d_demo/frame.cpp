@@ -3,9 +3,10 @@
 // under the one light.
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+#include <velmar/velmar_sound.h>
+
 #include "demo.h"
-#include "velmar.h"
-#include "velmar_sound.h"
 
 namespace demo {
 

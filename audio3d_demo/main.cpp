@@ -5,8 +5,9 @@
 // SIGHUP, SIGINT or SIGTERM.
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "demo.h"
-#include "velmar.h"
 
 int main() {
   using namespace velmar;

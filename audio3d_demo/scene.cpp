@@ -1,9 +1,9 @@
 // The audio scene: three switchable looping sources around the listener and
 // the footsteps at the listener's starting point.
-#include "demo.h"
+#include <velmar/velmar.h>
+#include <velmar/velmar_sound.h>
 
-#include "velmar.h"
-#include "velmar_sound.h"
+#include "demo.h"
 
 namespace demo {
 

@@ -1,65 +1,91 @@
-# Installs the three libraries with the platform layer, their chief headers
-# under include/velmar/, the CMake package `Velmar` (targets Velmar::velmar,
-# Velmar::velmar_sound, Velmar::openal_binding) and one pkg-config file each.
+# Installs the libraries (shared and static beside each other, or static
+# alone), their chief headers under include/velmar/, the CMake package
+# `Velmar` and one pkg-config file each, in two components:
+#   Velmar_Runtime      the shared libraries (libvelmar.so.2 ...)
+#   Velmar_Development  headers, static libraries, the shared libraries' link
+#                       names, the CMake package, the pkg-config files
+# Without AUDIO3D_INSTALL the rules stay, outside a plain `cmake --install`:
+# the targets are in an export set all the same, so a parent project can
+# install and export a library of its own that links them.
 include(CMakePackageConfigHelpers)
 
 set(VELMAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Velmar)
-set(VELMAR_LIBRARIES velmar velmar_sound openal_binding velmar_platform_system)
+# Links to the static libraries, in a folder of their own: see velmar.pc.in.
+set(VELMAR_STATIC_LINK_DIR ${CMAKE_INSTALL_LIBDIR}/velmar-static)
+set(RUNTIME Velmar_Runtime)
+set(DEVELOPMENT Velmar_Development)
+if(NOT AUDIO3D_INSTALL)
+  set(NOT_BY_DEFAULT EXCLUDE_FROM_ALL)
+endif()
 
-install(TARGETS ${VELMAR_LIBRARIES} EXPORT VelmarTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/velmar/velmar.h ${PROJECT_SOURCE_DIR}/velmar_sound/velmar_sound.h
-              ${PROJECT_SOURCE_DIR}/openal_binding/openal.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar)
-install(FILES ${PROJECT_SOURCE_DIR}/velmar/platform/platform.h
-              ${PROJECT_SOURCE_DIR}/velmar/platform/pictures.h
-              ${PROJECT_SOURCE_DIR}/velmar/platform/files.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar/platform)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmar)
+get_property(SHARED_LIBRARIES GLOBAL PROPERTY VELMAR_SHARED_LIBRARIES)
+get_property(STATIC_LIBRARIES GLOBAL PROPERTY VELMAR_STATIC_LIBRARIES)
+if(SHARED_LIBRARIES)
+  install(TARGETS ${SHARED_LIBRARIES} EXPORT VelmarSharedTargets ${NOT_BY_DEFAULT}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${RUNTIME}
+            NAMELINK_COMPONENT ${DEVELOPMENT})
+  install(EXPORT VelmarSharedTargets NAMESPACE Velmar:: DESTINATION ${VELMAR_CMAKE_DIR}
+          COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
+endif()
+install(TARGETS ${STATIC_LIBRARIES} EXPORT VelmarStaticTargets ${NOT_BY_DEFAULT}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${DEVELOPMENT})
+install(EXPORT VelmarStaticTargets NAMESPACE Velmar:: DESTINATION ${VELMAR_CMAKE_DIR}
+        COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
+foreach(lib ${STATIC_LIBRARIES})
+  get_target_property(file ${lib} OUTPUT_NAME)
+  if(NOT file)
+    set(file ${lib})
+  endif()
+  set(file ${CMAKE_STATIC_LIBRARY_PREFIX}${file}${CMAKE_STATIC_LIBRARY_SUFFIX})
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/velmar-static)
+  file(CREATE_LINK ../${file} ${PROJECT_BINARY_DIR}/velmar-static/${file} SYMBOLIC)
+  install(FILES ${PROJECT_BINARY_DIR}/velmar-static/${file} DESTINATION ${VELMAR_STATIC_LINK_DIR}
+          COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
+endforeach()
 
-install(EXPORT VelmarTargets NAMESPACE Velmar:: DESTINATION ${VELMAR_CMAKE_DIR})
+get_property(HEADERS GLOBAL PROPERTY VELMAR_PUBLIC_HEADERS)
+foreach(header ${HEADERS})
+  string(REPLACE "|" ";" header "${header}")
+  list(GET header 0 source)
+  list(GET header 1 installed)
+  get_filename_component(folder ${installed} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${source} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder}
+          COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
+endforeach()
+
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VelmarConfig.cmake.in
   ${PROJECT_BINARY_DIR}/VelmarConfig.cmake INSTALL_DESTINATION ${VELMAR_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelmarConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VelmarConfig.cmake ${PROJECT_BINARY_DIR}/VelmarConfigVersion.cmake
-        DESTINATION ${VELMAR_CMAKE_DIR})
+        DESTINATION ${VELMAR_CMAKE_DIR} COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
 
-# pkg-config. A shared library names its own dependencies (DT_NEEDED), so
-# they stay private; a static archive does not, so `pkg-config --libs` must
-# hand them out itself, or a plain `--libs velmar` link would fail.
+# pkg-config. The files are the same whichever flavour is installed: --libs
+# gives the shared libraries, --static the static ones with what they need.
+# The prefix is found from the file's own place, so the files stay right
+# whatever --prefix `cmake --install` is given (or wherever a package is
+# unpacked).
+file(RELATIVE_PATH PC_UP /x/${CMAKE_INSTALL_LIBDIR}/pkgconfig /x)
+string(REGEX REPLACE "/$" "" PC_UP "${PC_UP}")
+set(PC_PREFIX "\${pcfiledir}/${PC_UP}")
 set(PC_DL_LIBS)
 foreach(lib ${CMAKE_DL_LIBS})
   string(APPEND PC_DL_LIBS " -l${lib}")
 endforeach()
-set(PC_VELMAR_PRIVATE_REQUIRES "x11 xext xrender glx glu libpng")
-set(PC_VELMAR_PRIVATE_LIBS "-lvelmar_platform_system${PC_DL_LIBS}")
+# The platform prepares its first GL window on a thread of its own.
+set(PC_THREAD_LIBS)
 if(CMAKE_THREAD_LIBS_INIT)
-  string(APPEND PC_VELMAR_PRIVATE_LIBS " ${CMAKE_THREAD_LIBS_INIT}")
+  set(PC_THREAD_LIBS " ${CMAKE_THREAD_LIBS_INIT}")
 endif()
-set(PC_SOUND_PRIVATE_REQUIRES "openal_binding")
-if(BUILD_SHARED_LIBS)
-  set(PC_VELMAR_REQUIRES "opengl")
-  set(PC_VELMAR_LIBS "-lvelmar")
-  set(PC_SOUND_REQUIRES "velmar")
-  set(PC_BINDING_LIBS "-lopenal_binding")
-else()
-  set(PC_VELMAR_REQUIRES "opengl ${PC_VELMAR_PRIVATE_REQUIRES}")
-  set(PC_VELMAR_PRIVATE_REQUIRES "")
-  set(PC_VELMAR_LIBS "-lvelmar ${PC_VELMAR_PRIVATE_LIBS}")
-  set(PC_BINDING_LIBS "-lopenal_binding ${PC_VELMAR_PRIVATE_LIBS}")
-  set(PC_VELMAR_PRIVATE_LIBS "")
-  set(PC_SOUND_REQUIRES "velmar ${PC_SOUND_PRIVATE_REQUIRES}")
-  set(PC_SOUND_PRIVATE_REQUIRES "")
-endif()
-# The prefix is found from the file's own place, so the files stay right
-# whatever --prefix `cmake --install` is given.
-file(RELATIVE_PATH PC_UP /x/${CMAKE_INSTALL_LIBDIR}/pkgconfig /x)
-string(REGEX REPLACE "/$" "" PC_UP "${PC_UP}")
-set(PC_PREFIX "\${pcfiledir}/${PC_UP}")
-foreach(pc velmar velmar_sound openal_binding)
+foreach(pc velmar velmar_sound openal_binding velmar_platform_system)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+          COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
 endforeach()
+
+# The licence; the Debian packages carry it in each package's folder instead
+# (cmake/debian.cmake).
+if(NOT AUDIO3D_DEBIAN)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmar
+          COMPONENT ${DEVELOPMENT} ${NOT_BY_DEFAULT})
+endif()

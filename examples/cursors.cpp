@@ -15,8 +15,9 @@
 
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "pixel_rect.h"
-#include "velmar.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "cursors: the kind is a number from 1 to %d\n", KINDS);
     return 2;
   }
-  const std::string CursorFile = Folder + "/arrow_32.cur", IconFile = Folder + "/velmar.ico";
-  if (!FileExist(CursorFile) || !FileExist(IconFile)) {
+  const std::string CursorPath = Folder + "/arrow_32.cur", IconPath = Folder + "/velmar.ico";
+  if (!FileExist(CursorPath) || !FileExist(IconPath)) {
     std::fprintf(stderr, "cursors: %s or %s is missing; run make_cursor_files %s first\n",
-                 CursorFile.c_str(), IconFile.c_str(), Folder.c_str());
+                 CursorPath.c_str(), IconPath.c_str(), Folder.c_str());
     return 1;
   }
   char Title[64];
@@ -57,7 +58,7 @@ int main(int argc, char **argv) {
   MaxStatusItem = 2;
   StatusItem[1] = 260;
   StatusItem[2] = -1;
-  OGLWindowSetting(Kind, CursorFile.c_str(), FILEICON, IconFile.c_str());
+  OGLWindowSetting(Kind, CursorPath.c_str(), FILEICON, IconPath.c_str());
   CreateOGLWindow(Title, WIDTH, HEIGHT, 32, false);
   platform::SendMessage(HStatus, platform::SB_SETTEXT, 0,
                         reinterpret_cast<platform::TLParam>(Title));

@@ -8,8 +8,9 @@
 
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "pixel_rect.h"
-#include "velmar.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ struct TButton {
 };
 TButton Buttons[] = {{101, 40, 40, 1.0f, 0.6f, 0.1f, 0}, {102, 40, 100, 0.2f, 0.5f, 1.0f, 0}};
 
-std::int32_t OnCommand(velmar::THandle, std::uint32_t, platform::TWParam WParam,
-                       platform::TLParam) {
+std::int32_t OnCommand(velmar::THandle, std::uint32_t, velmar::platform::TWParam WParam,
+                       velmar::platform::TLParam) {
   std::printf("button %lu clicked\n", static_cast<unsigned long>(WParam));
   std::fflush(stdout);
   for (TButton &B : Buttons)
-    if (platform::TWParam(B.Id) == WParam && B.Clicks < MOST) ++B.Clicks;
+    if (velmar::platform::TWParam(B.Id) == WParam && B.Clicks < MOST) ++B.Clicks;
   return 0;
 }
 
@@ -41,10 +42,10 @@ int main(int argc, char **argv) {
   velmar::CreateOGLWindow("Bottoni immagine", WIDTH, HEIGHT, 32, false);
   // The button procedure moves each button up-left by (3, 19): compensate.
   for (const TButton &B : Buttons)
-    platform::CreateWindowEx(0, "IMAGEBUTTON", "", platform::WS_CHILD | platform::WS_VISIBLE,
-                             B.X + 3, B.Y + 19, 1, 1, velmar::HWindow,
-                             static_cast<velmar::THandle>(B.Id), platform::GetModuleInstance(),
-                             nullptr);
+    velmar::platform::CreateWindowEx(
+        0, "IMAGEBUTTON", "", velmar::platform::WS_CHILD | velmar::platform::WS_VISIBLE, B.X + 3,
+        B.Y + 19, 1, 1, velmar::HWindow, static_cast<velmar::THandle>(B.Id),
+        velmar::platform::GetModuleInstance(), nullptr);
   while (velmar::Active) {
     velmar::SetGLMsg();
     glClearColor(0.2f, 0.2f, 0.25f, 1);
@@ -56,7 +57,7 @@ int main(int argc, char **argv) {
       for (int I = 0; I < B.Clicks; ++I)
         PixelRect(ROW_X + I * (SQUARE + GAP), B.Y + 10, SQUARE, SQUARE);
     }
-    platform::SwapBuffers(velmar::DCWindow);
+    velmar::platform::SwapBuffers(velmar::DCWindow);
   }
   velmar::DeleteOGLWindow();
   return 0;

@@ -11,7 +11,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ void DrawFloor() {
   glBegin(GL_QUADS);
   for (int I = 0; I < TILES; ++I)
     for (int J = 0; J < TILES; ++J) {
-      const float X = -FLOOR + I * Step, Z = -FLOOR + J * Step;
+      const float X = -FLOOR + float(I) * Step, Z = -FLOOR + float(J) * Step;
       glVertex3f(X, 0, Z);
       glVertex3f(X, 0, Z + Step);
       glVertex3f(X + Step, 0, Z + Step);
@@ -39,8 +39,8 @@ void SaySize(int Size) {
   char Text[80];
   std::snprintf(Text, sizeof Text, "Segno della luce: %d pixel (frecce su e gi\xF9; Spazio ferma)",
                 Size);
-  platform::SendMessage(velmar::HStatus, platform::SB_SETTEXT, 0,
-                        reinterpret_cast<platform::TLParam>(Text));
+  velmar::platform::SendMessage(velmar::HStatus, velmar::platform::SB_SETTEXT, 0,
+                                reinterpret_cast<velmar::platform::TLParam>(Text));
 }
 
 } // namespace

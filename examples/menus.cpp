@@ -14,8 +14,9 @@
 
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "pixel_rect.h"
-#include "velmar.h"
 
 namespace {
 
@@ -36,14 +37,15 @@ int MenuX = 0, MenuY = 0;
 void MakeMenuBar() {
   // The button procedure moves each button up-left by (3, 19): compensate.
   for (int I = 0; I < 3; ++I)
-    platform::CreateWindowEx(0, "IMAGEBUTTON", "", platform::WS_CHILD | platform::WS_VISIBLE,
-                             BAR_X + I * (BUTTON_W + BUTTON_GAP) + 3, BAR_Y + 19, 1, 1,
-                             velmar::HWindow, static_cast<velmar::THandle>(FIRST_COMMAND + I),
-                             platform::GetModuleInstance(), nullptr);
+    velmar::platform::CreateWindowEx(
+        0, "IMAGEBUTTON", "", velmar::platform::WS_CHILD | velmar::platform::WS_VISIBLE,
+        BAR_X + I * (BUTTON_W + BUTTON_GAP) + 3, BAR_Y + 19, 1, 1, velmar::HWindow,
+        static_cast<velmar::THandle>(FIRST_COMMAND + I), velmar::platform::GetModuleInstance(),
+        nullptr);
 }
 
-std::int32_t OnCommand(velmar::THandle, std::uint32_t, platform::TWParam WParam,
-                       platform::TLParam) {
+std::int32_t OnCommand(velmar::THandle, std::uint32_t, velmar::platform::TWParam WParam,
+                       velmar::platform::TLParam) {
   const int Index = int(WParam) - FIRST_COMMAND;
   if (Index < 0 || Index > 2) return 0;
   Background = COLOURS[Index];

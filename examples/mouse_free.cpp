@@ -7,8 +7,9 @@
 // button ends.
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "sample_scene.h"
-#include "velmar.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ void SayState() {
                          ? "Mouse trattenuto al centro: muovilo per girare la vista; un tasto lo "
                            "libera"
                          : "Mouse libero: trascina col tasto sinistro; M lo trattiene di nuovo";
-  platform::SendMessage(velmar::HStatus, platform::SB_SETTEXT, 0,
-                        reinterpret_cast<platform::TLParam>(Text));
+  velmar::platform::SendMessage(velmar::HStatus, velmar::platform::SB_SETTEXT, 0,
+                                reinterpret_cast<velmar::platform::TLParam>(Text));
 }
 
 } // namespace

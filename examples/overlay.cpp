@@ -9,9 +9,10 @@
 
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "pixel_rect.h"
 #include "sample_scene.h"
-#include "velmar.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void DrawOverlay(float Turned) {
   using namespace velmar;
   OpenGL_I2D(1, 0.1, 0.1, 0.15);
   glDisable(GL_LIGHTING); // flat colours
-  const float Top = 2.0f * Height / Width;
+  const float Top = 2.0f * float(Height) / float(Width);
   glColor3f(1, 0.9f, 0.1f);
   OverlayRect(-2, -Top, 2, -Top + EDGE);
   OverlayRect(-2, Top - EDGE, 2, Top);

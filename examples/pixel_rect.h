@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 // A rectangle in overlay units: left, bottom, right, top.
 inline void OverlayRect(float L, float B, float R, float T) {
@@ -20,6 +20,8 @@ inline void OverlayRect(float L, float B, float R, float T) {
 }
 
 inline void PixelRect(int X, int Y, int W, int H) {
-  const float Unit = 4.0f / float(velmar::Width), Top = 2.0f * velmar::Height / velmar::Width;
-  OverlayRect(-2 + X * Unit, Top - (Y + H) * Unit, -2 + (X + W) * Unit, Top - Y * Unit);
+  const float Unit = 4.0f / float(velmar::Width),
+              Top = 2.0f * float(velmar::Height) / float(velmar::Width);
+  OverlayRect(-2 + float(X) * Unit, Top - float(Y + H) * Unit, -2 + float(X + W) * Unit,
+              Top - float(Y) * Unit);
 }

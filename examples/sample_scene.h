@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 // The projection, culling and one light above and in front, with the boxes'
 // colours taken as their material. Call once after CreateOGLWindow.

@@ -8,7 +8,7 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 namespace {
 
@@ -16,8 +16,9 @@ constexpr int WIDTH = 640, HEIGHT = 480;
 constexpr int EDGES[] = {220, 430, -1}; // right edge of each part; -1 reaches the border
 
 void SetPartText(int Part, const char *Text) {
-  platform::SendMessage(velmar::HStatus, platform::SB_SETTEXT, platform::TWParam(Part),
-                        reinterpret_cast<platform::TLParam>(Text));
+  velmar::platform::SendMessage(velmar::HStatus, velmar::platform::SB_SETTEXT,
+                                velmar::platform::TWParam(Part),
+                                reinterpret_cast<velmar::platform::TLParam>(Text));
 }
 
 } // namespace
@@ -47,7 +48,7 @@ int main() {
     glColor3f(0.9f, 0.9f, 0.5f);
     glBegin(GL_LINES);
     for (const int Edge : {EDGES[0], EDGES[1]}) {
-      const float X = -2 + 4.0f * Edge / WIDTH;
+      const float X = -2 + 4.0f * float(Edge) / float(WIDTH);
       glVertex2f(X, -2);
       glVertex2f(X, 2);
     }

@@ -9,8 +9,9 @@
 // Escape or the close button ends.
 #include <GL/gl.h>
 
+#include <velmar/velmar.h>
+
 #include "sample_scene.h"
-#include "velmar.h"
 
 namespace {
 

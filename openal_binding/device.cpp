@@ -12,9 +12,10 @@ void alutInit(std::int32_t * /*argc*/, char ** /*argv*/) {
   if (device == nullptr && LibHandle != 0) {
     const ALCenum error = alcGetError(nullptr);
     const ALCchar *reason = error != ALC_NO_ERROR ? alcGetString(nullptr, error) : nullptr;
-    platform::Report("nessun dispositivo audio: impossibile aprire il dispositivo predefinito "
-                     "di OpenAL (%s); si prosegue senza suono",
-                     reason != nullptr && reason[0] != '\0' ? reason : "nessun motivo dato");
+    velmar::platform::Report(
+        "nessun dispositivo audio: impossibile aprire il dispositivo predefinito "
+        "di OpenAL (%s); si prosegue senza suono",
+        reason != nullptr && reason[0] != '\0' ? reason : "nessun motivo dato");
   }
   ALCcontext *context = alcCreateContext(device, nullptr);
   alcMakeContextCurrent(context);

@@ -3,19 +3,19 @@
 
 namespace openal {
 
-platform::THandle LibHandle = 0;
+velmar::platform::THandle LibHandle = 0;
 
 bool InitOpenAL(const char *LibName) {
   // The new library is loaded before the old one is released, so that asking again for the
   // same file never unmaps it (and its running mixer) in between.
-  const platform::THandle previous = LibHandle;
-  LibHandle = platform::LoadLibrary(LibName);
+  const velmar::platform::THandle previous = LibHandle;
+  LibHandle = velmar::platform::LoadLibrary(LibName);
   if (previous != 0) {
     // Nothing may keep pointing into a library that is about to be released.
     ResetEntryPoints();
-    platform::FreeLibrary(previous);
+    velmar::platform::FreeLibrary(previous);
   }
-  SetEntry(alGetProcAddress, platform::GetProcAddress(LibHandle, "alGetProcAddress"));
+  SetEntry(alGetProcAddress, velmar::platform::GetProcAddress(LibHandle, "alGetProcAddress"));
   if (LibHandle == 0) return false;
   ResolveEntryPoints();
   return true;
@@ -24,7 +24,7 @@ bool InitOpenAL(const char *LibName) {
 void *alProcedure(const char *ProcName) {
   // The stand-in for a missing alGetProcAddress answers null, so the exports are asked next.
   void *address = alGetProcAddress(ProcName);
-  if (address == nullptr) address = platform::GetProcAddress(LibHandle, ProcName);
+  if (address == nullptr) address = velmar::platform::GetProcAddress(LibHandle, ProcName);
   return address;
 }
 

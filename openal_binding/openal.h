@@ -156,7 +156,7 @@ OPENAL_ENTRY_POINTS(OPENAL_DECLARE_ENTRY)
 // ---- Loader ------------------------------------------------------------------------
 
 // The loaded library, 0 when none.
-extern VELMAR_API platform::THandle LibHandle;
+extern VELMAR_API velmar::platform::THandle LibHandle;
 
 // Loads the library (e.g. "libopenal.so.1") and resolves every entry point; true when it
 // loaded, whatever it lacks. A library loaded earlier is released after the new load, and
@@ -224,8 +224,8 @@ private:
 // that shrinks gives short reads.
 struct VELMAR_API TFileStream final : TByteStream {
   explicit TFileStream(const char *FileName);
-  bool Opened() const { return Fault_ == platform::TFileFault::NONE; }
-  platform::TFileFault Fault() const { return Fault_; }
+  bool Opened() const { return Fault_ == velmar::platform::TFileFault::NONE; }
+  velmar::platform::TFileFault Fault() const { return Fault_; }
   std::size_t Read(void *Buffer, std::size_t Count) override;
   void Seek(std::int64_t Offset) override;
   std::int64_t GetPosition() override;
@@ -233,8 +233,8 @@ struct VELMAR_API TFileStream final : TByteStream {
   std::int64_t GetSize() override;
 
 private:
-  platform::TReadFile File_;
-  platform::TFileFault Fault_;
+  velmar::platform::TReadFile File_;
+  velmar::platform::TFileFault Fault_;
   std::int64_t Position_ = 0;
 };
 

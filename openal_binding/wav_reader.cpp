@@ -381,8 +381,8 @@ void alutLoadWAVFile(const char *FName, std::int32_t &Format, void *&Data, std::
   TFileStream stream(FName);
   if (!stream.Opened()) {
     if (Fault != nullptr)
-      *Fault = stream.Fault() == platform::TFileFault::NOT_REGULAR ? TWavFault::NOT_A_FILE
-                                                                   : TWavFault::CANNOT_OPEN;
+      *Fault = stream.Fault() == velmar::platform::TFileFault::NOT_REGULAR ? TWavFault::NOT_A_FILE
+                                                                           : TWavFault::CANNOT_OPEN;
     return;
   }
   LoadWavStream(stream, Format, Data, Size, Freq, Loop, Fault);

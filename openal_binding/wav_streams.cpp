@@ -32,10 +32,10 @@ std::int64_t TMemoryStream::GetSize() {
 }
 
 TFileStream::TFileStream(const char *FileName)
-    : Fault_(platform::OpenRegularFile(FileName, File_)) {}
+    : Fault_(velmar::platform::OpenRegularFile(FileName, File_)) {}
 
 std::size_t TFileStream::Read(void *Buffer, std::size_t Count) {
-  const std::size_t n = platform::ReadFileAt(File_, Position_, Buffer, Count);
+  const std::size_t n = velmar::platform::ReadFileAt(File_, Position_, Buffer, Count);
   Position_ += static_cast<std::int64_t>(n);
   return n;
 }

@@ -4,7 +4,8 @@
 #                          (scripts/run-demo.sh, with or without a display)
 #   install-deps.sh test   that, and what the tests need (scripts/test.sh): GoogleTest
 #                          and Google Benchmark, XTEST, setxkbmap, openbox, sox, clang for fuzzing,
-#                          GLFW and SDL for the programs the benchmarks compare with
+#                          GLFW and SDL for the programs the benchmarks compare with,
+#                          dpkg-dev and lintian for the Debian packages, git for FetchContent
 # With no argument: test. Installs as root, or through sudo when not root; with
 # neither it says in one line what to install, and fails.
 set -euo pipefail
@@ -27,6 +28,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev                                # the fuzzers
   devscripts                                              # hardening-check
   libglfw3-dev libsdl2-dev                                # the programs the benchmarks hold ours against
+  dpkg-dev file lintian git                               # the Debian packages, checked; FetchContent from git
 )
 
 case "${1:-test}" in

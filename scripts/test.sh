@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test with no display, no sound card and no network: installs what
 # is missing, builds the optimised (gcc) and the sanitizer (clang) variants, runs
-# each test tier of both (the display tiers split over two private Xvfb servers),
-# then replays the fuzz corpora and fuzzes each reader for a bounded time, the
-# fuzzers spread over both cores.
+# each test tier of both (the display tiers split over two private Xvfb servers;
+# the gcc variant's install tier also builds the libraries from outside the tree
+# and the Debian packages, tests/install/run.sh), then replays the fuzz corpora
+# and fuzzes each reader for a bounded time, the fuzzers spread over both cores.
 #   FUZZ_SECONDS  time of one core per fuzz target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -111,7 +112,8 @@ for program in build/gcc/audio3d_demo/audio3d_demo build/gcc/tools/*; do
 done
 run_tier build/gcc '^(unit|sound)$' "gcc unit+sound"
 run_display_tier build/gcc '^(x11|e2e)$' "gcc x11+e2e"
-# The libraries installed and used from outside the tree (each test builds).
+# The libraries used from outside the tree: installed, inside another project,
+# as Debian packages (each test builds; about three minutes on two cores).
 run_display_tier build/gcc '^install$' "gcc install"
 
 ./scripts/build.sh asan

@@ -1,11 +1,13 @@
 // Writes the three pictures of an image button, N.BMP (normal), H.BMP (hover)
 // and P.BMP (pressed), into the folder named on the command line (default:
-// the working folder). Each is a rounded 96 x 40 button on the magenta key
+// the working folder, made if missing). Each is a rounded 96 x 40 button on the magenta key
 // colour, so the button is cut to the rounded shape.
 #include <cstdio>
 #include <string>
 
-#include "platform/pictures.h"
+#include <velmar/platform/pictures.h>
+
+#include "output_folder.h"
 
 namespace {
 
@@ -18,12 +20,12 @@ bool InsideRoundedRect(int X, int Y) {
   return (X - cx) * (X - cx) + (Y - cy) * (Y - cy) <= RADIUS * RADIUS;
 }
 
-platform::TBmpImage Picture(std::uint32_t Face, std::uint32_t Edge) {
-  platform::TBmpImage image;
+velmar::platform::TBmpImage Picture(std::uint32_t Face, std::uint32_t Edge) {
+  velmar::platform::TBmpImage image;
   image.Width = W;
   image.Height = H;
   image.BitCount = 24;
-  const auto stride = static_cast<std::size_t>(platform::BmpStride(W, 24));
+  const auto stride = static_cast<std::size_t>(velmar::platform::BmpStride(W, 24));
   image.Bits.assign(stride * H, 0);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
@@ -44,6 +46,7 @@ platform::TBmpImage Picture(std::uint32_t Face, std::uint32_t Edge) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && !MakeOutputFolder(argv[1], "make_button_pictures")) return 1;
   const std::string folder = argc > 1 ? std::string(argv[1]) + "/" : "";
   const struct {
     const char *Name;
@@ -53,7 +56,7 @@ int main(int argc, char **argv) {
                   {"P.BMP", 0x00204880, 0x00F0F0F0}};
   for (const auto &p : pictures) {
     const std::string path = folder + p.Name;
-    if (!platform::WriteBmpFile(path.c_str(), Picture(p.Face, p.Edge))) {
+    if (!velmar::platform::WriteBmpFile(path.c_str(), Picture(p.Face, p.Edge))) {
       std::fprintf(stderr, "make_button_pictures: cannot write %s\n", path.c_str());
       return 1;
     }

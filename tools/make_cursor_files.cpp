@@ -1,18 +1,19 @@
 // Writes sample cursor and icon files drawn by code: an arrow cursor in each
 // depth the reader takes ("arrow_<bits>.cur", hot spot at its tip) and the
 // default application icon in three sizes ("velmar.ico").
-//   make_cursor_files [DIRECTORY]
+//   make_cursor_files [DIRECTORY]   (made if missing)
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "output_folder.h"
 #include "platform/cursor_file.h"
 
 namespace {
 
 // A 32 x 32 arrow: a black outline around a white body, pointing up-left.
-platform::TCursorImage Arrow() {
-  platform::TCursorImage arrow;
+velmar::platform::TCursorImage Arrow() {
+  velmar::platform::TCursorImage arrow;
   arrow.Width = arrow.Height = 32;
   arrow.Pixels.assign(32 * 32, 0);
   for (int y = 0; y < 22; ++y)
@@ -27,11 +28,11 @@ platform::TCursorImage Arrow() {
   return arrow;
 }
 
-bool Save(const std::string &Path, const std::vector<platform::TCursorEntry> &Entries,
+bool Save(const std::string &Path, const std::vector<velmar::platform::TCursorEntry> &Entries,
           bool Cursor) {
   std::vector<std::uint8_t> file;
   std::string error;
-  if (!platform::WriteCursorFile(Entries, Cursor, file, error)) {
+  if (!velmar::platform::WriteCursorFile(Entries, Cursor, file, error)) {
     std::fprintf(stderr, "%s: %s\n", Path.c_str(), error.c_str());
     return false;
   }
@@ -46,16 +47,17 @@ bool Save(const std::string &Path, const std::vector<platform::TCursorEntry> &En
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && !MakeOutputFolder(argv[1], "make_cursor_files")) return 1;
   const std::string dir = argc > 1 ? std::string(argv[1]) + "/" : "";
   bool ok = true;
   for (int bits : {1, 4, 8, 24, 32}) {
-    platform::TCursorEntry entry{Arrow(), bits, {}};
+    velmar::platform::TCursorEntry entry{Arrow(), bits, {}};
     if (bits <= 8) entry.Palette = {0x000000, 0xFFFFFF};
     ok = Save(dir + "arrow_" + std::to_string(bits) + ".cur", {entry}, true) && ok;
   }
-  std::vector<platform::TCursorEntry> icon;
+  std::vector<velmar::platform::TCursorEntry> icon;
   for (int size : {16, 32, 48})
-    icon.push_back({platform::DefaultApplicationIcon(size), 32, {}});
+    icon.push_back({velmar::platform::DefaultApplicationIcon(size), 32, {}});
   ok = Save(dir + "velmar.ico", icon, false) && ok;
   return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Writes the demo's four sounds into the folder given as the first argument (default: the
-// current directory): mono, 16-bit, 44100 Hz, each a few seconds long and loopable without
-// a click (every component completes whole cycles, or the sound starts and ends silent).
+// current directory; made if missing): mono, 16-bit, 44100 Hz, each a few seconds long and loopable
+// without a click (every component completes whole cycles, or the sound starts and ends silent).
 // The output is the same on every run.
 //
 //   NoSegnaleB.wav  a 1 kHz "no signal" beep, a quarter second on and off, 3 s
@@ -14,6 +14,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "output_folder.h"
 
 namespace {
 
@@ -131,6 +133,7 @@ bool WriteMono16(const std::string &Path, const TSignal &Signal) {
 
 int main(int argc, char **argv) {
   const std::string folder = argc > 1 ? argv[1] : ".";
+  if (!MakeOutputFolder(folder, "make_sounds")) return 1;
   const struct {
     const char *Name;
     TSignal (*Make)();

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include <velmar/platform/platform.h>
 
 namespace {
 
@@ -47,22 +47,22 @@ int Usage() {
 } // namespace
 
 int main(int argc, char **argv) {
-  std::uint32_t buttons = platform::MB_OK;
+  std::uint32_t buttons = velmar::platform::MB_OK;
   std::uint32_t icon = 0;
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
     if (std::strcmp(argv[i], "--yesno") == 0) {
-      buttons = platform::MB_YESNO;
+      buttons = velmar::platform::MB_YESNO;
     } else if (std::strcmp(argv[i], "--icon") == 0 && i + 1 < argc) {
       const std::string kind = argv[++i];
       if (kind == "error")
-        icon = platform::MB_ICONERROR;
+        icon = velmar::platform::MB_ICONERROR;
       else if (kind == "question")
-        icon = platform::MB_ICONQUESTION;
+        icon = velmar::platform::MB_ICONQUESTION;
       else if (kind == "warning")
-        icon = platform::MB_ICONWARNING;
+        icon = velmar::platform::MB_ICONWARNING;
       else if (kind == "information")
-        icon = platform::MB_ICONINFORMATION;
+        icon = velmar::platform::MB_ICONINFORMATION;
       else
         return Usage();
     } else {
@@ -72,10 +72,10 @@ int main(int argc, char **argv) {
   if (argc - i != 2) return Usage();
   const std::string caption = Unescape(argv[i]);
   const std::string text = Unescape(argv[i + 1]);
-  const int answer = platform::MessageBox(0, text.c_str(), caption.c_str(), buttons | icon);
-  const char *name = answer == platform::IDYES  ? "IDYES"
-                     : answer == platform::IDNO ? "IDNO"
-                                                : "IDOK";
+  const int answer = velmar::platform::MessageBox(0, text.c_str(), caption.c_str(), buttons | icon);
+  const char *name = answer == velmar::platform::IDYES  ? "IDYES"
+                     : answer == velmar::platform::IDNO ? "IDNO"
+                                                        : "IDOK";
   std::printf("%s\n", name);
   return answer;
 }

@@ -141,8 +141,9 @@ std::string Describe(const TPicture &P) {
       else if (Box == nullptr || Patch.Size > Box->Size)
         Box = &Patch;
     }
-  std::sort(Spheres.begin(), Spheres.end(),
-            [](const TPatch *A, const TPatch *B) { return A->SumX / A->Size < B->SumX / B->Size; });
+  std::sort(Spheres.begin(), Spheres.end(), [](const TPatch *A, const TPatch *B) {
+    return A->SumX / double(A->Size) < B->SumX / double(B->Size);
+  });
   const auto Place = [](const TPatch &Patch) {
     return "(" + std::to_string(int(Patch.SumX / double(Patch.Size))) + ", " +
            std::to_string(int(Patch.SumY / double(Patch.Size))) + ")";

@@ -6,10 +6,10 @@
 
 namespace velmar {
 
-THandle LoadBMPFromFile(const std::string &FileName, THandle &Pal) {
+THandle LoadBMPFromFile(const std::string &BmpFile, THandle &Pal) {
   const THandle bitmap =
-      platform::LoadImage(platform::GetModuleInstance(), FileName.c_str(), platform::IMAGE_BITMAP,
-                          0, 0, platform::LR_LOADFROMFILE | platform::LR_CREATEDIBSECTION);
+      platform::LoadImage(platform::GetModuleInstance(), BmpFile.c_str(), platform::IMAGE_BITMAP, 0,
+                          0, platform::LR_LOADFROMFILE | platform::LR_CREATEDIBSECTION);
   if (bitmap == 0) return 0;
   platform::TBitmap info;
   platform::GetObject(bitmap, info);

@@ -136,7 +136,8 @@ TLResult OnMouseMove(THandle Wnd, TWParam WParam, TLParam LParam) {
   const THandle state = platform::GetProp(Wnd, HoverMode);
   if (region == 0 || state == 0) return 0;
   const auto packed = static_cast<std::uint32_t>(LParam);
-  const std::int32_t x = packed & 0xFFFF, y = packed >> 16; // unsigned halves
+  const auto x = static_cast<std::int32_t>(packed & 0xFFFF), // unsigned halves
+      y = static_cast<std::int32_t>(packed >> 16);
   if (platform::PtInRegion(region, x, y)) {
     if (state == 1) {
       const bool held = (WParam & (platform::MK_LBUTTON | platform::MK_RBUTTON)) != 0;

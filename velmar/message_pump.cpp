@@ -4,7 +4,7 @@
 namespace velmar {
 
 void SetGLMsg() {
-  using namespace platform;
+  using namespace velmar::platform;
   if (!PeekMessage(Msg_, 0, 0, 0, PM_NOREMOVE)) return;
   // The quit message is taken out and dropped like any other: the frame loop
   // ends on Active instead.

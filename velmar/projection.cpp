@@ -23,17 +23,17 @@ bool HasArea() {
 
 } // namespace
 
-void OpenGL_Init(double Depth, double A, double R, double G, double B) {
+void OpenGL_Init(double FarDepth, double A, double R, double G, double B) {
   glClearColor(static_cast<float>(R), static_cast<float>(G), static_cast<float>(B),
                static_cast<float>(A));
   glViewport(0, 0, Width, Height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   const double Aspect = HasArea() ? static_cast<double>(Width) / static_cast<double>(Height) : 1.0;
-  gluPerspective(45.0, Aspect, 0.1, Depth);
+  gluPerspective(45.0, Aspect, 0.1, FarDepth);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glClearDepth(Depth);
+  glClearDepth(FarDepth);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);

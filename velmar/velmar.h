@@ -8,8 +8,10 @@
 
 #include "platform/platform.h"
 
-// The library's version; VelmarVersion holds "MAJOR.MINOR".
-#define VELMAR_VERSION_MAJOR 1
+// The package's version (the libraries, their headers and files). The
+// interface's own, historical version is VelmarVersion's "1.0", which the
+// routines and variables below keep.
+#define VELMAR_VERSION_MAJOR 2
 #define VELMAR_VERSION_MINOR 0
 #define VELMAR_VERSION_PATCH 0
 
@@ -113,7 +115,7 @@ extern VELMAR_API float Depth2;                // second copy of the distance
 extern VELMAR_API std::int32_t MSpeed;         // mouse speed factor; 0 = the mouse turns nothing
 extern VELMAR_API TGLVertex My;                // translation applied by the latest SetGLMouseMove
 
-extern VELMAR_API std::string VelmarVersion; // "1.0": VELMAR_VERSION_MAJOR.VELMAR_VERSION_MINOR
+extern VELMAR_API std::string VelmarVersion; // "1.0": the interface's version, not the package's
 
 // ---- Drawing state ----------------------------------------------------------
 

@@ -64,7 +64,7 @@ void MouseMoved(std::int32_t X, std::int32_t Y) {
 } // namespace
 
 TLResult GLWndProc(THandle Window, std::uint32_t AMessage, TWParam WParam, TLParam LParam) {
-  using namespace platform;
+  using namespace velmar::platform;
   switch (AMessage) {
   case WM_CREATE: Active = true; return 0;
   case WM_DESTROY:

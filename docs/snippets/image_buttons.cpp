@@ -5,9 +5,10 @@
 
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
-std::int32_t OnClick(velmar::THandle, std::uint32_t, platform::TWParam Id, platform::TLParam) {
+std::int32_t OnClick(velmar::THandle, std::uint32_t, velmar::platform::TWParam Id,
+                     velmar::platform::TLParam) {
   std::printf("button %lu\n", static_cast<unsigned long>(Id));
   return 0;
 }

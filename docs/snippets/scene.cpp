@@ -2,7 +2,7 @@
 // a left-button drag turns the view, a right-button drag moves it nearer.
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 int main() {
   using namespace velmar;

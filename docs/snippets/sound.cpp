@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "velmar_sound.h"
+#include <velmar/velmar_sound.h>
 
 int main() {
   using namespace velmar;

@@ -1,7 +1,7 @@
 // Open the window and run the frame loop until Escape or the close button.
 #include <GL/gl.h>
 
-#include "velmar.h"
+#include <velmar/velmar.h>
 
 int main() {
   using namespace velmar;

@@ -75,7 +75,7 @@ void DemoFrame() {
   glClear(GL_COLOR_BUFFER_BIT);
   velmar::SetGLMsg();
   demo::OpenGL_Draw();
-  platform::SwapBuffers(velmar::DCWindow);
+  velmar::platform::SwapBuffers(velmar::DCWindow);
 }
 
 struct TStretch {
@@ -155,12 +155,12 @@ int main(int argc, char **argv) {
   std::printf("GLX configuration 0x%x on both sides, %d frames per stretch, %s\n", fbConfigId,
               frames, reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 
-  platform::glMakeCurrent(DCWindow, RCWindow);
+  velmar::platform::glMakeCurrent(DCWindow, RCWindow);
   Display *ours = glXGetCurrentDisplay(); // the library's own connection
   std::vector<TStretch> oursRuns, bareRuns;
   const auto oursSide = [&] {
     oursRuns.push_back(Run(
-        frames, ours, [] { platform::glMakeCurrent(DCWindow, RCWindow); }, DemoFrame));
+        frames, ours, [] { velmar::platform::glMakeCurrent(DCWindow, RCWindow); }, DemoFrame));
     return oursRuns.back().Wall;
   };
   const auto bareSide = [&] {
@@ -194,7 +194,7 @@ int main(int argc, char **argv) {
               bareRequests / total);
 
   testsupport::CloseBareWindow(bare);
-  platform::glMakeCurrent(DCWindow, RCWindow);
+  velmar::platform::glMakeCurrent(DCWindow, RCWindow);
   demo::DeInit();
   DeleteOGLWindow();
   std::filesystem::current_path("/");

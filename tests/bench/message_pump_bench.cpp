@@ -49,9 +49,9 @@ int main(int argc, char **argv) {
     probe.Sync();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     SetGLMsg();
-    const std::size_t afterOne = platform::core::WaitingCount();
+    const std::size_t afterOne = velmar::platform::core::WaitingCount();
     int calls = 1;
-    while (platform::core::WaitingCount() > 0 && calls < 2000) {
+    while (velmar::platform::core::WaitingCount() > 0 && calls < 2000) {
       SetGLMsg();
       ++calls;
     }

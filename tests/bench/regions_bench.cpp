@@ -62,10 +62,10 @@ struct TSample {
   std::size_t Rects = 0, Runs = 0;
 
   double Region() {
-    platform::THandle region = 0;
+    velmar::platform::THandle region = 0;
     const double seconds = Seconds([&] { region = velmar::BitmapToRegion(Path, MAGENTA, 1); });
-    Rects = platform::RegionRects(region).size();
-    platform::DeleteObject(region);
+    Rects = velmar::platform::RegionRects(region).size();
+    velmar::platform::DeleteObject(region);
     return seconds;
   }
   double Pass() {

@@ -51,8 +51,9 @@ using testsupport::NowSeconds;
 int DemoProgram() {
   using namespace velmar;
   FullScreen =
-      platform::MessageBox(0, "Settare lo schermo intero?  ", "Video!",
-                           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDNO;
+      velmar::platform::MessageBox(0, "Settare lo schermo intero?  ", "Video!",
+                                   velmar::platform::MB_YESNO |
+                                       velmar::platform::MB_ICONQUESTION) != velmar::platform::IDNO;
   const double answered = NowSeconds();
   OGLWindowSetting(ARROW, "", GENERIC, "");
   // CreateOGLWindow's steps one by one, timed (no menu, no status bar).
@@ -73,14 +74,14 @@ int DemoProgram() {
   glClear(GL_COLOR_BUFFER_BIT);
   SetGLMsg();
   demo::OpenGL_Draw();
-  platform::SwapBuffers(DCWindow);
+  velmar::platform::SwapBuffers(DCWindow);
   glFinish();
   const double swapped = NowSeconds();
 
-  const platform::core::TWindowRecord *record = platform::core::FindWindow(HWindow);
+  const velmar::platform::core::TWindowRecord *record = velmar::platform::core::FindWindow(HWindow);
   const int format = record != nullptr ? record->PixelFormat : 0;
-  platform::TPixelFormatDescriptor d;
-  platform::DescribePixelFormat(DCWindow, format, d);
+  velmar::platform::TPixelFormatDescriptor d;
+  velmar::platform::DescribePixelFormat(DCWindow, format, d);
   int fbConfigId = 0;
   glXQueryContext(glXGetCurrentDisplay(), glXGetCurrentContext(), GLX_FBCONFIG_ID, &fbConfigId);
   std::printf("answered %.6f\nshown %.6f\ncontext %.6f\nwindow %.6f\nsound %.6f\nswapped %.6f\n",

@@ -7,5 +7,5 @@
 #include "velmar_sound.h"
 
 Status XlibFirstStatus(Display *Dpy) {
-  return velmar::SetGLKey(platform::VK_LEFT) ? XFlush(Dpy) : None;
+  return velmar::SetGLKey(velmar::platform::VK_LEFT) ? XFlush(Dpy) : None;
 }

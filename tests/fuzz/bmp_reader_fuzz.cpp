@@ -9,15 +9,16 @@
 #include "platform/pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Bytes, std::size_t Count) {
-  platform::TBmpImage image;
+  velmar::platform::TBmpImage image;
   std::string error;
-  if (!platform::ReadBmpBytes(Bytes, Count, image, error)) {
+  if (!velmar::platform::ReadBmpBytes(Bytes, Count, image, error)) {
     if (error.empty()) std::abort();
     return 0;
   }
-  const auto stride = static_cast<std::size_t>(platform::BmpStride(image.Width, image.BitCount));
+  const auto stride =
+      static_cast<std::size_t>(velmar::platform::BmpStride(image.Width, image.BitCount));
   if (image.Width <= 0 || image.Height <= 0 || image.Bits.size() != stride * image.Height ||
-      std::int64_t{image.Width} * image.Height > platform::MAX_PICTURE_PIXELS ||
+      std::int64_t{image.Width} * image.Height > velmar::platform::MAX_PICTURE_PIXELS ||
       image.Colours.size() > 256)
     std::abort();
   // Compression 1 and 2 (RLE8, RLE4) in a 40-byte or longer header may expand.
@@ -25,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Bytes, std::size_t Cou
   const bool compressed = infoSize >= 40 && (Bytes[30] == 1 || Bytes[30] == 2);
   if (!compressed && image.Bits.size() > 2 * Count) std::abort();
   // Writing the picture again and reading that back gives the same rows.
-  const std::vector<std::uint8_t> again = platform::WriteBmpBytes(image);
-  platform::TBmpImage second;
-  if (!platform::ReadBmpBytes(again.data(), again.size(), second, error) ||
+  const std::vector<std::uint8_t> again = velmar::platform::WriteBmpBytes(image);
+  velmar::platform::TBmpImage second;
+  if (!velmar::platform::ReadBmpBytes(again.data(), again.size(), second, error) ||
       second.Bits != image.Bits)
     std::abort();
   return 0;

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "velmar.h"
-#include "velmar_sound.h"
+#include <velmar/velmar.h>
+#include <velmar/velmar_sound.h>
 
 int main(int argc, char **argv) {
   using namespace velmar;

@@ -88,7 +88,7 @@ TEST(Binding, OwnProcAddressFindsWhatIsNotExported) {
   ASSERT_TRUE(openal::InitOpenAL(STUB_PROCADDRESS_LIBRARY));
   EXPECT_FALSE(openal::IsMissing(openal::alGetProcAddress));
   // alGenSources is not among the exports; the library's own lookup hands it out.
-  EXPECT_EQ(platform::GetProcAddress(openal::LibHandle, "alGenSources"), nullptr);
+  EXPECT_EQ(velmar::platform::GetProcAddress(openal::LibHandle, "alGenSources"), nullptr);
   ALuint source = 0;
   openal::alGenSources(1, &source);
   EXPECT_EQ(source, 777u);

@@ -10,20 +10,20 @@
 #include "pump.h"
 
 // Rectangles compared and printed where the checks find them.
-namespace platform {
+namespace velmar::platform {
 static bool operator==(const TRect &A, const TRect &B) {
   return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
 }
 static std::ostream &operator<<(std::ostream &Out, const TRect &R) {
   return Out << "(" << R.Left << ", " << R.Top << ")-(" << R.Right << ", " << R.Bottom << ")";
 }
-} // namespace platform
+} // namespace velmar::platform
 
 namespace testsupport {
 
 namespace {
 
-using namespace platform;
+using namespace velmar::platform;
 
 // ---- The contract's windows record what they receive ------------------------------------
 

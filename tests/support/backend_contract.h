@@ -31,27 +31,28 @@ public:
   // A window of another program takes the keyboard focus.
   virtual void FocusElsewhere() = 0;
   // The keyboard focus goes to a top-level window of ours.
-  virtual void FocusTo(platform::THandle Window) = 0;
+  virtual void FocusTo(velmar::platform::THandle Window) = 0;
   // The close button of the window's frame.
-  virtual void Close(platform::THandle Window) = 0;
+  virtual void Close(velmar::platform::THandle Window) = 0;
   // Another program destroys the window.
-  virtual void Destroy(platform::THandle Window) = 0;
+  virtual void Destroy(velmar::platform::THandle Window) = 0;
   // The window manager resizes a top-level window.
-  virtual void Resize(platform::THandle Window, std::int32_t W, std::int32_t H) = 0;
+  virtual void Resize(velmar::platform::THandle Window, std::int32_t W, std::int32_t H) = 0;
   // Another window uncovered the window: it has to be drawn again.
-  virtual void Uncover(platform::THandle Window) = 0;
+  virtual void Uncover(velmar::platform::THandle Window) = 0;
 
   // ---- What the window system holds ---------------------------------------------------
   // Whether the window is on the screen (mapped, and its ancestors too).
-  virtual bool Viewable(platform::THandle Window) = 0;
+  virtual bool Viewable(velmar::platform::THandle Window) = 0;
   // The window's client area on the screen; all zero for none.
-  virtual platform::TRect Placement(platform::THandle Window) = 0;
+  virtual velmar::platform::TRect Placement(velmar::platform::THandle Window) = 0;
   // The window's shape in its own coordinates (the whole window when it has
   // none); Input: the shape that takes pointer input.
-  virtual std::vector<platform::TRect> Shape(platform::THandle Window, bool Input) = 0;
+  virtual std::vector<velmar::platform::TRect> Shape(velmar::platform::THandle Window,
+                                                     bool Input) = 0;
   // The colour at a client point, 0x00RRGGBB.
-  virtual std::uint32_t Pixel(platform::THandle Window, std::int32_t X, std::int32_t Y) = 0;
-  virtual platform::TPoint Pointer() = 0;
+  virtual std::uint32_t Pixel(velmar::platform::THandle Window, std::int32_t X, std::int32_t Y) = 0;
+  virtual velmar::platform::TPoint Pointer() = 0;
 
   // Returns once everything the driver has done has reached the program.
   virtual void Settle() = 0;

@@ -54,14 +54,15 @@ TFileBytes Finish(TFileBytes Out, const TFileBytes &Pixels) {
   return Out;
 }
 
-void PutColours(TFileBytes &Out, const std::vector<platform::TRGBQuad> &Colours, bool Core) {
-  for (const platform::TRGBQuad &q : Colours) {
+void PutColours(TFileBytes &Out, const std::vector<velmar::platform::TRGBQuad> &Colours,
+                bool Core) {
+  for (const velmar::platform::TRGBQuad &q : Colours) {
     Out.insert(Out.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed});
     if (!Core) Out.push_back(0);
   }
 }
 
-std::uint32_t IndexAt(const platform::TBmpImage &Image, const std::uint8_t *Row, int X) {
+std::uint32_t IndexAt(const velmar::platform::TBmpImage &Image, const std::uint8_t *Row, int X) {
   return Image.BitCount == 8 ? Row[X] : (Row[X / 2] >> (X % 2 == 0 ? 4 : 0)) & 0xF;
 }
 
@@ -78,7 +79,7 @@ TFileBytes Bmp16File(int W, int H, const std::function<std::uint16_t(int X, int 
     for (int i = 0; i < 3; ++i)
       Poke32(out, 14 + 40 + 4 * static_cast<std::size_t>(i), Masks[i]);
   TFileBytes pixels;
-  const int stride = platform::BmpStride(W, 16);
+  const int stride = velmar::platform::BmpStride(W, 16);
   for (int y = H - 1; y >= 0; --y) {
     for (int x = 0; x < W; ++x)
       Put16(pixels, Value(x, y));
@@ -88,7 +89,7 @@ TFileBytes Bmp16File(int W, int H, const std::function<std::uint16_t(int X, int 
 }
 
 TFileBytes RleFileOfStream(int W, int H, std::uint16_t Bits,
-                           const std::vector<platform::TRGBQuad> &Colours,
+                           const std::vector<velmar::platform::TRGBQuad> &Colours,
                            const TFileBytes &Stream) {
   TFileBytes out =
       Headers(40, W, H, Bits, Bits == 8 ? 1 : 2, static_cast<std::uint32_t>(Colours.size()));
@@ -96,10 +97,10 @@ TFileBytes RleFileOfStream(int W, int H, std::uint16_t Bits,
   return Finish(std::move(out), Stream);
 }
 
-TFileBytes RleFile(const platform::TBmpImage &Indexed) {
+TFileBytes RleFile(const velmar::platform::TBmpImage &Indexed) {
   const bool four = Indexed.BitCount == 4;
   const auto stride =
-      static_cast<std::size_t>(platform::BmpStride(Indexed.Width, Indexed.BitCount));
+      static_cast<std::size_t>(velmar::platform::BmpStride(Indexed.Width, Indexed.BitCount));
   TFileBytes stream;
   for (int r = 0; r < Indexed.Height; ++r) { // stored rows, bottom first
     const std::uint8_t *row = Indexed.Bits.data() + static_cast<std::size_t>(r) * stride;
@@ -153,7 +154,7 @@ TFileBytes RleFile(const platform::TBmpImage &Indexed) {
   return RleFileOfStream(Indexed.Width, Indexed.Height, Indexed.BitCount, Indexed.Colours, stream);
 }
 
-TFileBytes CoreFile(const platform::TBmpImage &Picture) {
+TFileBytes CoreFile(const velmar::platform::TBmpImage &Picture) {
   TFileBytes out = Headers(12, Picture.Width, Picture.Height, Picture.BitCount, 0, 0);
   if (Picture.BitCount <= 8) PutColours(out, Picture.Colours, true);
   return Finish(std::move(out), Picture.Bits);

@@ -23,14 +23,14 @@ TFileBytes Bmp16File(int W, int H, const std::function<std::uint16_t(int X, int 
 
 // An 8- or 4-bit picture as an RLE8 or RLE4 file: runs where indices repeat, absolute
 // runs elsewhere, an end of line after every row and an end of picture.
-TFileBytes RleFile(const platform::TBmpImage &Indexed);
+TFileBytes RleFile(const velmar::platform::TBmpImage &Indexed);
 // The file header and a 40-byte header of an RLE picture, its colour table, then Stream
 // as the pixel data (for hand-made streams).
 TFileBytes RleFileOfStream(int W, int H, std::uint16_t Bits,
-                           const std::vector<platform::TRGBQuad> &Colours,
+                           const std::vector<velmar::platform::TRGBQuad> &Colours,
                            const TFileBytes &Stream);
 
 // A 1-, 4-, 8- or 24-bit picture under the 12-byte core header, with 3-byte colours.
-TFileBytes CoreFile(const platform::TBmpImage &Picture);
+TFileBytes CoreFile(const velmar::platform::TBmpImage &Picture);
 
 } // namespace testsupport

@@ -66,9 +66,9 @@ TBytes RawCursorFile(unsigned Type, const std::vector<TRawEntry> &Entries, int C
   return out;
 }
 
-platform::TCursorImage Picture(int Width, int Height,
-                               const std::function<std::uint32_t(int, int)> &Pixel) {
-  platform::TCursorImage image;
+velmar::platform::TCursorImage Picture(int Width, int Height,
+                                       const std::function<std::uint32_t(int, int)> &Pixel) {
+  velmar::platform::TCursorImage image;
   image.Width = Width;
   image.Height = Height;
   for (int y = 0; y < Height; ++y)
@@ -77,10 +77,10 @@ platform::TCursorImage Picture(int Width, int Height,
   return image;
 }
 
-TBytes WrittenFile(const std::vector<platform::TCursorEntry> &Entries, bool Cursor) {
+TBytes WrittenFile(const std::vector<velmar::platform::TCursorEntry> &Entries, bool Cursor) {
   TBytes file;
   std::string error;
-  EXPECT_TRUE(platform::WriteCursorFile(Entries, Cursor, file, error)) << error;
+  EXPECT_TRUE(velmar::platform::WriteCursorFile(Entries, Cursor, file, error)) << error;
   return file;
 }
 
@@ -93,7 +93,7 @@ void AppendPngBytes(png_structp Png, png_bytep Bytes, std::size_t Count) {
 void FlushNothing(png_structp) {}
 
 // The sample bytes of one row of Image as ColourType at Depth.
-TBytes PngRow(const platform::TCursorImage &Image, int Y, int ColourType, int Depth,
+TBytes PngRow(const velmar::platform::TCursorImage &Image, int Y, int ColourType, int Depth,
               const std::vector<std::uint32_t> &Palette) {
   TBytes row;
   unsigned bits = 0, filled = 0; // low-depth samples gathered into a byte, first one highest
@@ -129,9 +129,10 @@ TBytes PngRow(const platform::TCursorImage &Image, int Y, int ColourType, int De
 }
 
 // Writes with libpng; false when it refuses (its error has been reported).
-bool WritePng(png_structp Png, png_infop Info, TBytes &Out, const platform::TCursorImage &Image,
-              int ColourType, int Depth, bool Interlaced, png_colorp Colours, int ColourCount,
-              png_bytep Alphas, png_textp Text, png_bytepp Rows) {
+bool WritePng(png_structp Png, png_infop Info, TBytes &Out,
+              const velmar::platform::TCursorImage &Image, int ColourType, int Depth,
+              bool Interlaced, png_colorp Colours, int ColourCount, png_bytep Alphas,
+              png_textp Text, png_bytepp Rows) {
   if (setjmp(png_jmpbuf(Png))) return false;
   png_set_write_fn(Png, &Out, AppendPngBytes, FlushNothing);
   png_set_IHDR(Png, Info, png_uint_32(Image.Width), png_uint_32(Image.Height), Depth, ColourType,
@@ -150,8 +151,8 @@ bool WritePng(png_structp Png, png_infop Info, TBytes &Out, const platform::TCur
 
 } // namespace
 
-TBytes PngStream(const platform::TCursorImage &Image, int ColourType, int Depth, bool Interlaced,
-                 const char *Text) {
+TBytes PngStream(const velmar::platform::TCursorImage &Image, int ColourType, int Depth,
+                 bool Interlaced, const char *Text) {
   std::vector<std::uint32_t> palette;
   if (ColourType == PNG_COLOR_TYPE_PALETTE)
     for (const std::uint32_t p : Image.Pixels)

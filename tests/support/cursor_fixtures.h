@@ -37,8 +37,8 @@ struct TRawEntry {
 TBytes RawCursorFile(unsigned Type, const std::vector<TRawEntry> &Entries, int Count = -1);
 
 // A picture whose pixel (x, y) is Pixel(x, y).
-platform::TCursorImage Picture(int Width, int Height,
-                               const std::function<std::uint32_t(int, int)> &Pixel);
+velmar::platform::TCursorImage Picture(int Width, int Height,
+                                       const std::function<std::uint32_t(int, int)> &Pixel);
 
 // A PNG stream of Image written by libpng as ColourType (libpng's
 // PNG_COLOR_TYPE_*) at Depth bits per sample, Adam7-interlaced when asked.
@@ -46,11 +46,11 @@ platform::TCursorImage Picture(int Width, int Height,
 // holds the picture's colours in their first order, their alpha in tRNS;
 // 16-bit samples are the 8-bit ones times 257. Text is put in a tEXt chunk
 // when not empty. Fails the current test when libpng refuses.
-TBytes PngStream(const platform::TCursorImage &Image, int ColourType, int Depth,
+TBytes PngStream(const velmar::platform::TCursorImage &Image, int ColourType, int Depth,
                  bool Interlaced = false, const char *Text = "");
 
 // The file the library's writer makes of Entries; fails the current test when
 // it cannot.
-TBytes WrittenFile(const std::vector<platform::TCursorEntry> &Entries, bool Cursor);
+TBytes WrittenFile(const std::vector<velmar::platform::TCursorEntry> &Entries, bool Cursor);
 
 } // namespace testsupport

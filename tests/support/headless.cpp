@@ -8,7 +8,7 @@ void UseNoDisplay() {
   ::unsetenv("DISPLAY");
 }
 
-platform::THandle HeadlessGLWindow() {
+velmar::platform::THandle HeadlessGLWindow() {
   UseNoDisplay();
   velmar::Width = 800;
   velmar::Height = 600;

@@ -11,6 +11,6 @@ namespace testsupport {
 void UseNoDisplay();
 // Registers "GLWindow" and creates the library's window in memory, as
 // CreateOGLWindow would, leaving it in HWindow.
-platform::THandle HeadlessGLWindow();
+velmar::platform::THandle HeadlessGLWindow();
 
 } // namespace testsupport

@@ -7,7 +7,7 @@ namespace testsupport {
 
 namespace {
 
-using namespace platform;
+using namespace velmar::platform;
 
 // A keyboard's own numbers of the keys the contract presses, and what they type.
 struct TKeyboardKey {

@@ -64,8 +64,8 @@ bool ReadUntilMarkers(int Fd, std::string &Out, const std::string &Marker, std::
 [[noreturn]] void ShowBoxesAndExit(int Fd, const std::string &Text, const std::string &Caption,
                                    std::uint32_t Type, std::size_t Count) {
   for (std::size_t i = 0; i < Count; ++i) {
-    const auto answer =
-        static_cast<unsigned char>(platform::MessageBox(0, Text.c_str(), Caption.c_str(), Type));
+    const auto answer = static_cast<unsigned char>(
+        velmar::platform::MessageBox(0, Text.c_str(), Caption.c_str(), Type));
     if (::write(Fd, &answer, 1) != 1) ::_exit(3);
   }
   ::_exit(0);
@@ -99,7 +99,7 @@ TBoxChild StartChild(const std::function<std::vector<int>()> &Body) {
 
 TBoxChild StartBox(const std::string &Text, const std::string &Caption, std::uint32_t Type) {
   return StartChild([=] {
-    return std::vector<int>{platform::MessageBox(0, Text.c_str(), Caption.c_str(), Type)};
+    return std::vector<int>{velmar::platform::MessageBox(0, Text.c_str(), Caption.c_str(), Type)};
   });
 }
 

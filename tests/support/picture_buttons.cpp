@@ -20,10 +20,12 @@ std::string WriteButtonPictures(const std::string &Folder) {
   return folder + "/";
 }
 
-platform::THandle MakeImageButton(platform::THandle Parent, int X, int Y, std::int32_t Id) {
-  return platform::CreateWindowEx(0, "IMAGEBUTTON", "", platform::WS_CHILD | platform::WS_VISIBLE,
-                                  X, Y, 10, 10, Parent, static_cast<platform::THandle>(Id),
-                                  platform::GetModuleInstance(), nullptr);
+velmar::platform::THandle MakeImageButton(velmar::platform::THandle Parent, int X, int Y,
+                                          std::int32_t Id) {
+  return velmar::platform::CreateWindowEx(
+      0, "IMAGEBUTTON", "", velmar::platform::WS_CHILD | velmar::platform::WS_VISIBLE, X, Y, 10, 10,
+      Parent, static_cast<velmar::platform::THandle>(Id), velmar::platform::GetModuleInstance(),
+      nullptr);
 }
 
 } // namespace testsupport

@@ -19,6 +19,7 @@ constexpr int BUTTON_CORNER = 10; // the magenta square at the top-left corner o
 // of their own and returns the prefix for BmpType ("folder/").
 std::string WriteButtonPictures(const std::string &Folder);
 // Creates a visible image button with the given identifier at (X, Y) of Parent.
-platform::THandle MakeImageButton(platform::THandle Parent, int X, int Y, std::int32_t Id);
+velmar::platform::THandle MakeImageButton(velmar::platform::THandle Parent, int X, int Y,
+                                          std::int32_t Id);
 
 } // namespace testsupport

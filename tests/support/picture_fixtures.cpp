@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace platform {
+namespace velmar::platform {
 
 bool operator==(const TRect &A, const TRect &B) {
   return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
@@ -14,19 +14,19 @@ std::ostream &operator<<(std::ostream &Out, const TRect &R) {
   return Out << "(" << R.Left << ", " << R.Top << ", " << R.Right << ", " << R.Bottom << ")";
 }
 
-} // namespace platform
+} // namespace velmar::platform
 
 namespace testsupport {
 
-platform::TBmpImage MakePicture(int W, int H, std::uint16_t Bits,
-                                const std::function<std::uint32_t(int X, int Y)> &Pixel,
-                                std::vector<platform::TRGBQuad> Colours) {
-  platform::TBmpImage image;
+velmar::platform::TBmpImage MakePicture(int W, int H, std::uint16_t Bits,
+                                        const std::function<std::uint32_t(int X, int Y)> &Pixel,
+                                        std::vector<velmar::platform::TRGBQuad> Colours) {
+  velmar::platform::TBmpImage image;
   image.Width = W;
   image.Height = H;
   image.BitCount = Bits;
   image.Colours = std::move(Colours);
-  const auto stride = static_cast<std::size_t>(platform::BmpStride(W, Bits));
+  const auto stride = static_cast<std::size_t>(velmar::platform::BmpStride(W, Bits));
   image.Bits.assign(stride * static_cast<std::size_t>(H), 0);
   for (int y = 0; y < H; ++y) {
     std::uint8_t *row = image.Bits.data() + static_cast<std::size_t>(H - 1 - y) * stride;
@@ -58,9 +58,9 @@ std::string PictureFolder() {
   return folder;
 }
 
-std::string WritePicture(const std::string &Name, const platform::TBmpImage &Image) {
+std::string WritePicture(const std::string &Name, const velmar::platform::TBmpImage &Image) {
   const std::string path = PictureFolder() + "/" + Name;
-  platform::WriteBmpFile(path.c_str(), Image);
+  velmar::platform::WriteBmpFile(path.c_str(), Image);
   return path;
 }
 

@@ -9,11 +9,11 @@ bool PumpUntil(const std::function<bool()> &Done, const TPumpSteps &Steps) {
   for (;;) {
     if (Done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    platform::TMsg msg;
-    const bool handed = platform::PeekMessage(msg, 0, 0, 0, platform::PM_REMOVE);
+    velmar::platform::TMsg msg;
+    const bool handed = velmar::platform::PeekMessage(msg, 0, 0, 0, velmar::platform::PM_REMOVE);
     if (handed && (!Steps.Watch || Steps.Watch(msg))) {
-      platform::TranslateMessage(msg);
-      platform::DispatchMessage(msg);
+      velmar::platform::TranslateMessage(msg);
+      velmar::platform::DispatchMessage(msg);
     }
     if (Steps.AfterPass) Steps.AfterPass();
     // Nothing waited: give the window system time to send what it will.
@@ -22,8 +22,8 @@ bool PumpUntil(const std::function<bool()> &Done, const TPumpSteps &Steps) {
 }
 
 bool Quiet() {
-  platform::TMsg waiting;
-  return !platform::PeekMessage(waiting, 0, 0, 0, platform::PM_NOREMOVE);
+  velmar::platform::TMsg waiting;
+  return !velmar::platform::PeekMessage(waiting, 0, 0, 0, velmar::platform::PM_NOREMOVE);
 }
 
 } // namespace testsupport

@@ -13,7 +13,7 @@ struct TPumpSteps {
   // How long to wait at most.
   std::chrono::milliseconds Limit{10000};
   // Sees each message before its window does; false keeps it from the window.
-  std::function<bool(const platform::TMsg &)> Watch;
+  std::function<bool(const velmar::platform::TMsg &)> Watch;
   // Runs after each pass (a frame loop's swap, say).
   std::function<void()> AfterPass;
 };

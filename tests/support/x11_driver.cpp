@@ -12,7 +12,7 @@ namespace testsupport {
 
 namespace {
 
-using namespace platform;
+using namespace velmar::platform;
 
 // The X window of one of our windows; 0 once it is gone.
 Window NativeOf(THandle Handle) {

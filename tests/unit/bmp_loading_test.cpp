@@ -11,12 +11,12 @@
 
 namespace {
 
-using platform::TPaletteEntry;
-using platform::TRGBQuad;
+using velmar::platform::TPaletteEntry;
+using velmar::platform::TRGBQuad;
 
-std::vector<TPaletteEntry> Entries(platform::THandle Palette) {
+std::vector<TPaletteEntry> Entries(velmar::platform::THandle Palette) {
   std::vector<TPaletteEntry> entries(300);
-  entries.resize(platform::GetPaletteEntries(Palette, 0, 300, entries.data()));
+  entries.resize(velmar::platform::GetPaletteEntries(Palette, 0, 300, entries.data()));
   return entries;
 }
 
@@ -33,11 +33,11 @@ TEST(LoadBMPFromFile, IndexedPicturesGiveTheirColourTableAsPalette) {
         testsupport::WritePicture("indexed" + std::to_string(bits) + ".bmp",
                                   testsupport::MakePicture(
                                       5, 3, bits, [&](int X, int) { return X % count; }, colours));
-    platform::THandle palette = 0;
-    const platform::THandle bitmap = velmar::LoadBMPFromFile(path, palette);
+    velmar::platform::THandle palette = 0;
+    const velmar::platform::THandle bitmap = velmar::LoadBMPFromFile(path, palette);
     ASSERT_NE(bitmap, 0u);
-    platform::TBitmap info;
-    ASSERT_TRUE(platform::GetObject(bitmap, info));
+    velmar::platform::TBitmap info;
+    ASSERT_TRUE(velmar::platform::GetObject(bitmap, info));
     EXPECT_EQ(info.bmWidth, 5);
     EXPECT_EQ(info.bmHeight, 3);
     EXPECT_EQ(info.bmPlanes * info.bmBitsPixel, bits);
@@ -50,11 +50,11 @@ TEST(LoadBMPFromFile, IndexedPicturesGiveTheirColourTableAsPalette) {
       EXPECT_EQ(entries[i].peFlags, 0);
     }
     // The pixel at x = 1 has index 1: the bitmap shows that colour.
-    EXPECT_EQ(platform::BitmapPixel(bitmap, 1, 0),
+    EXPECT_EQ(velmar::platform::BitmapPixel(bitmap, 1, 0),
               static_cast<std::uint32_t>(colours[1].rgbRed) << 16 |
                   static_cast<std::uint32_t>(colours[1].rgbGreen) << 8 | colours[1].rgbBlue);
-    EXPECT_TRUE(platform::DeleteObject(palette));
-    EXPECT_TRUE(platform::DeleteObject(bitmap));
+    EXPECT_TRUE(velmar::platform::DeleteObject(palette));
+    EXPECT_TRUE(velmar::platform::DeleteObject(bitmap));
   }
 }
 
@@ -64,10 +64,10 @@ TEST(LoadBMPFromFile, TrueColourPicturesGetAHalftonePalette) {
     const std::string path = testsupport::WritePicture(
         "true" + std::to_string(bits) + ".bmp",
         testsupport::MakePicture(4, 4, bits, [](int X, int Y) { return 0x00102030u * (X + Y); }));
-    platform::THandle palette = 0;
-    const platform::THandle bitmap = velmar::LoadBMPFromFile(path, palette);
+    velmar::platform::THandle palette = 0;
+    const velmar::platform::THandle bitmap = velmar::LoadBMPFromFile(path, palette);
     ASSERT_NE(bitmap, 0u);
-    EXPECT_EQ(platform::BitmapPixel(bitmap, 2, 1), 0x00102030u * 3);
+    EXPECT_EQ(velmar::platform::BitmapPixel(bitmap, 2, 1), 0x00102030u * 3);
     const std::vector<TPaletteEntry> entries = Entries(palette);
     ASSERT_EQ(entries.size(), 256u);
     EXPECT_EQ(entries.front().peRed, 0);
@@ -107,10 +107,10 @@ TEST(LoadBMPFromFile, SixteenBitCompressedAndCorePicturesGetTheirPalettes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char *>(c.File.data()),
                static_cast<std::streamsize>(c.File.size()));
-    platform::THandle palette = 0;
-    const platform::THandle bitmap = velmar::LoadBMPFromFile(path, palette);
+    velmar::platform::THandle palette = 0;
+    const velmar::platform::THandle bitmap = velmar::LoadBMPFromFile(path, palette);
     ASSERT_NE(bitmap, 0u);
-    EXPECT_EQ(platform::BitmapPixel(bitmap, 1, 0), c.Pixel);
+    EXPECT_EQ(velmar::platform::BitmapPixel(bitmap, 1, 0), c.Pixel);
     const std::vector<TPaletteEntry> entries = Entries(palette);
     ASSERT_EQ(entries.size(), 256u);
     if (c.Halftone) {
@@ -120,8 +120,8 @@ TEST(LoadBMPFromFile, SixteenBitCompressedAndCorePicturesGetTheirPalettes) {
       for (int i = 0; i < 16; ++i)
         EXPECT_EQ(entries[i].peRed, colours[i].rgbRed);
     }
-    EXPECT_TRUE(platform::DeleteObject(palette));
-    EXPECT_TRUE(platform::DeleteObject(bitmap));
+    EXPECT_TRUE(velmar::platform::DeleteObject(palette));
+    EXPECT_TRUE(velmar::platform::DeleteObject(bitmap));
   }
 }
 
@@ -132,7 +132,7 @@ TEST(LoadBMPFromFile, MissingOrIncompleteNamesLeaveThePaletteAlone) {
   for (const std::string &name :
        {stem, path + ".bmp", std::string("/no/such/file.bmp"), testsupport::PictureFolder()}) {
     SCOPED_TRACE(name);
-    platform::THandle palette = 0xABCD;
+    velmar::platform::THandle palette = 0xABCD;
     EXPECT_EQ(velmar::LoadBMPFromFile(name, palette), 0u);
     EXPECT_EQ(palette, 0xABCDu);
   }

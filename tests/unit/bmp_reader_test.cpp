@@ -14,8 +14,8 @@
 
 namespace {
 
-using platform::TBmpImage;
-using platform::TRGBQuad;
+using velmar::platform::TBmpImage;
+using velmar::platform::TRGBQuad;
 
 std::uint32_t Pattern(int X, int Y) {
   return static_cast<std::uint32_t>((X * 37 + Y * 91) & 0xFF);
@@ -23,7 +23,8 @@ std::uint32_t Pattern(int X, int Y) {
 
 // The colour of a pixel of a read image, as 0x00RRGGBB.
 std::uint32_t ColourAt(const TBmpImage &Image, int X, int Y) {
-  const auto stride = static_cast<std::size_t>(platform::BmpStride(Image.Width, Image.BitCount));
+  const auto stride =
+      static_cast<std::size_t>(velmar::platform::BmpStride(Image.Width, Image.BitCount));
   const std::uint8_t *row =
       Image.Bits.data() + static_cast<std::size_t>(Image.Height - 1 - Y) * stride;
   std::uint32_t index = 0;
@@ -60,10 +61,10 @@ TEST(BmpReader, EveryDepthReadsBackItsPixels) {
           return colours != 0 ? Pattern(X, Y) % colours : Pattern(X, Y) * 0x010203u & 0xFFFFFF;
         },
         colours != 0 ? Greys(colours) : std::vector<TRGBQuad>{});
-    const std::vector<std::uint8_t> file = platform::WriteBmpBytes(written);
+    const std::vector<std::uint8_t> file = velmar::platform::WriteBmpBytes(written);
     TBmpImage read;
     std::string error;
-    ASSERT_TRUE(platform::ReadBmpBytes(file.data(), file.size(), read, error)) << error;
+    ASSERT_TRUE(velmar::platform::ReadBmpBytes(file.data(), file.size(), read, error)) << error;
     EXPECT_EQ(read.Width, 13);
     EXPECT_EQ(read.Height, 7);
     EXPECT_EQ(read.BitCount, bits);
@@ -85,7 +86,7 @@ TEST(BmpReader, TopDownRowsAndBitfieldsAreUnderstood) {
   const TBmpImage picture = testsupport::MakePicture(
       3, 2, 32, [](int X, int Y) { return static_cast<std::uint32_t>(0x102030 * (X + 1) + Y); });
   // Top-down: the same rows in the opposite order under a negative height.
-  std::vector<std::uint8_t> file = platform::WriteBmpBytes(picture);
+  std::vector<std::uint8_t> file = velmar::platform::WriteBmpBytes(picture);
   const std::size_t offset = 54, stride = 12;
   std::vector<std::uint8_t> flipped = file;
   std::memcpy(flipped.data() + offset, file.data() + offset + stride, stride);
@@ -93,13 +94,13 @@ TEST(BmpReader, TopDownRowsAndBitfieldsAreUnderstood) {
   Poke32(flipped, HEIGHT, static_cast<std::uint32_t>(-2));
   TBmpImage read;
   std::string error;
-  ASSERT_TRUE(platform::ReadBmpBytes(flipped.data(), flipped.size(), read, error)) << error;
+  ASSERT_TRUE(velmar::platform::ReadBmpBytes(flipped.data(), flipped.size(), read, error)) << error;
   EXPECT_EQ(read.Height, 2);
   EXPECT_EQ(read.Bits, picture.Bits);
 
   // BI_BITFIELDS with red in the low byte and blue in the third.
   std::vector<std::uint8_t> fields(file.begin(), file.begin() + 54);
-  Poke32(fields, COMPRESSION, platform::BI_BITFIELDS);
+  Poke32(fields, COMPRESSION, velmar::platform::BI_BITFIELDS);
   Poke32(fields, OFF_BITS, 66);
   for (const std::uint32_t mask : {0x000000FFu, 0x0000FF00u, 0x00FF0000u})
     for (int i = 0; i < 4; ++i)
@@ -108,13 +109,13 @@ TEST(BmpReader, TopDownRowsAndBitfieldsAreUnderstood) {
     for (const std::uint8_t b :
          {std::uint8_t{0x11}, std::uint8_t{0x22}, std::uint8_t{0x33}, std::uint8_t{0}})
       fields.push_back(b);
-  ASSERT_TRUE(platform::ReadBmpBytes(fields.data(), fields.size(), read, error)) << error;
+  ASSERT_TRUE(velmar::platform::ReadBmpBytes(fields.data(), fields.size(), read, error)) << error;
   EXPECT_EQ(ColourAt(read, 0, 0), 0x00112233u); // red 0x11, green 0x22, blue 0x33
 }
 
 TEST(BmpReader, DamagedFilesAreRefusedWithAReason) {
   const std::vector<std::uint8_t> good =
-      platform::WriteBmpBytes(testsupport::MakePicture(8, 8, 8, Pattern, Greys(256)));
+      velmar::platform::WriteBmpBytes(testsupport::MakePicture(8, 8, 8, Pattern, Greys(256)));
   struct TCase {
     const char *Name;
     std::function<void(std::vector<std::uint8_t> &)> Damage;
@@ -135,7 +136,8 @@ TEST(BmpReader, DamagedFilesAreRefusedWithAReason) {
          Poke32(F, COMPRESSION, 1);
        }},
       {"RLE4 on 8 bits", [](auto &F) { Poke32(F, COMPRESSION, 2); }},
-      {"bit fields on 8 bits", [](auto &F) { Poke32(F, COMPRESSION, platform::BI_BITFIELDS); }},
+      {"bit fields on 8 bits",
+       [](auto &F) { Poke32(F, COMPRESSION, velmar::platform::BI_BITFIELDS); }},
       {"RLE8 top-down",
        [](auto &F) {
          Poke32(F, COMPRESSION, 1);
@@ -166,7 +168,7 @@ TEST(BmpReader, DamagedFilesAreRefusedWithAReason) {
       {"bitfield masks cut",
        [](auto &F) {
          F[BITCOUNT] = 32;
-         Poke32(F, COMPRESSION, platform::BI_BITFIELDS);
+         Poke32(F, COMPRESSION, velmar::platform::BI_BITFIELDS);
          Poke32(F, 14, 48);
          F.resize(14 + 48);
        }},
@@ -178,7 +180,7 @@ TEST(BmpReader, DamagedFilesAreRefusedWithAReason) {
     TBmpImage image;
     image.Width = 99;
     std::string error;
-    EXPECT_FALSE(platform::ReadBmpBytes(file.data(), file.size(), image, error));
+    EXPECT_FALSE(velmar::platform::ReadBmpBytes(file.data(), file.size(), image, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(image.Width, 99); // untouched
   }
@@ -191,7 +193,7 @@ void ExpectPixels(const testsupport::TFileBytes &File, int W, int H, std::uint16
                   const std::function<std::uint32_t(int, int)> &Colour, int Slack = 0) {
   TBmpImage read;
   std::string error;
-  ASSERT_TRUE(platform::ReadBmpBytes(File.data(), File.size(), read, error)) << error;
+  ASSERT_TRUE(velmar::platform::ReadBmpBytes(File.data(), File.size(), read, error)) << error;
   ASSERT_EQ(read.Width, W);
   ASSERT_EQ(read.Height, H);
   EXPECT_EQ(read.BitCount, HeldBits);
@@ -310,7 +312,7 @@ TEST(BmpReader, RleRunsAndDeltasStayInsideThePicture) {
     if (c.Rows[0] == '\0') {
       TBmpImage image;
       std::string error;
-      EXPECT_FALSE(platform::ReadBmpBytes(file.data(), file.size(), image, error));
+      EXPECT_FALSE(velmar::platform::ReadBmpBytes(file.data(), file.size(), image, error));
       EXPECT_NE(error.find("cut short"), std::string::npos) << error;
       continue;
     }
@@ -352,8 +354,8 @@ std::uint64_t BytesReadByThisProcess() {
 // one followed by a mass of other bytes loads, each after reading only what it needs.
 TEST(BmpReader, FilesAreReadNoFurtherThanTheirPicture) {
   const std::string dir = testsupport::PictureFolder();
-  std::vector<std::uint8_t> huge =
-      platform::WriteBmpBytes(testsupport::MakePicture(2, 2, 24, [](int, int) { return 0u; }));
+  std::vector<std::uint8_t> huge = velmar::platform::WriteBmpBytes(
+      testsupport::MakePicture(2, 2, 24, [](int, int) { return 0u; }));
   Poke32(huge, WIDTH, 16384);
   Poke32(huge, HEIGHT, 16384);
   const TBmpImage small = testsupport::MakePicture(
@@ -363,7 +365,7 @@ TEST(BmpReader, FilesAreReadNoFurtherThanTheirPicture) {
     std::vector<std::uint8_t> Head;
     bool Loads;
   } cases[] = {{"16384 x 16384, 768 MiB", huge, false},
-               {"9 x 9 with 600 MiB after it", platform::WriteBmpBytes(small), true}};
+               {"9 x 9 with 600 MiB after it", velmar::platform::WriteBmpBytes(small), true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string path = dir + "/large.bmp";
@@ -374,7 +376,7 @@ TEST(BmpReader, FilesAreReadNoFurtherThanTheirPicture) {
     const std::uint64_t before = BytesReadByThisProcess();
     TBmpImage image;
     std::string error;
-    EXPECT_EQ(platform::ReadBmpFile(path.c_str(), image, error), c.Loads) << error;
+    EXPECT_EQ(velmar::platform::ReadBmpFile(path.c_str(), image, error), c.Loads) << error;
     EXPECT_LT(BytesReadByThisProcess() - before, 1u << 20);
     if (c.Loads)
       EXPECT_EQ(image.Bits, small.Bits);
@@ -488,7 +490,8 @@ TEST(BmpReader, FuzzCorpusHoldsASeedOfEachKind) {
     EXPECT_TRUE(stored == bytes) << path << " differs; run with AUDIO3D_WRITE_CORPUS=1";
     TBmpImage image;
     std::string error;
-    EXPECT_TRUE(platform::ReadBmpBytes(bytes.data(), bytes.size(), image, error)) << name << error;
+    EXPECT_TRUE(velmar::platform::ReadBmpBytes(bytes.data(), bytes.size(), image, error))
+        << name << error;
   }
 }
 

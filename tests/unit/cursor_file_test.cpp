@@ -18,9 +18,9 @@
 #include "platform/platform.h"
 
 using namespace testsupport;
-using platform::ReadCursorFile;
-using platform::TCursorEntry;
-using platform::TCursorImage;
+using velmar::platform::ReadCursorFile;
+using velmar::platform::TCursorEntry;
+using velmar::platform::TCursorImage;
 
 namespace {
 
@@ -527,11 +527,11 @@ TEST(CursorFile, ReadsFromPathWithABoundOnTheFileSize) {
       .write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
   const auto big = (dir / "big.ico").string();
   std::filesystem::copy_file(good, big);
-  std::filesystem::resize_file(big, platform::MAX_CURSOR_FILE_BYTES + 1);
+  std::filesystem::resize_file(big, velmar::platform::MAX_CURSOR_FILE_BYTES + 1);
 
   TCursorImage image;
   std::string error;
-  EXPECT_TRUE(platform::ReadCursorFileFromPath(good.c_str(), image, error)) << error;
+  EXPECT_TRUE(velmar::platform::ReadCursorFileFromPath(good.c_str(), image, error)) << error;
   EXPECT_EQ(image.Pixels, LayoutCases()[1].Expected);
   struct TCase {
     std::string Path;
@@ -542,7 +542,7 @@ TEST(CursorFile, ReadsFromPathWithABoundOnTheFileSize) {
         TCase{(dir / "missing.cur").string(), "cannot open"}, TCase{"", "no file name"}}) {
     SCOPED_TRACE(c.Path);
     error.clear();
-    EXPECT_FALSE(platform::ReadCursorFileFromPath(c.Path.c_str(), image, error));
+    EXPECT_FALSE(velmar::platform::ReadCursorFileFromPath(c.Path.c_str(), image, error));
     EXPECT_NE(error.find(c.Says), std::string::npos) << error;
   }
   std::filesystem::remove_all(dir);
@@ -566,7 +566,7 @@ TEST(CursorFile, WriterRefusesWhatItCannotStore) {
     SCOPED_TRACE(c.Name);
     TBytes file;
     std::string error;
-    EXPECT_FALSE(platform::WriteCursorFile(c.Entries, false, file, error));
+    EXPECT_FALSE(velmar::platform::WriteCursorFile(c.Entries, false, file, error));
     EXPECT_NE(error.find(c.Says), std::string::npos) << error;
   }
 }
@@ -575,7 +575,7 @@ TEST(DefaultApplicationIcon, IsASpeakerWithWavesOnATransparentGround) {
   // From 32 pixels on, each wave is wider than a pixel and the gaps are clear.
   for (int size : {32, 48, 256}) {
     SCOPED_TRACE(size);
-    const TCursorImage icon = platform::DefaultApplicationIcon(size);
+    const TCursorImage icon = velmar::platform::DefaultApplicationIcon(size);
     ASSERT_EQ(icon.Width, size);
     ASSERT_EQ(icon.Height, size);
     ASSERT_EQ(icon.Pixels.size(), std::size_t(size) * std::size_t(size));
@@ -587,9 +587,9 @@ TEST(DefaultApplicationIcon, IsASpeakerWithWavesOnATransparentGround) {
     EXPECT_EQ(at(0.5 + 0.32, 0.5), 0xFFF08A24u); // the middle wave
     EXPECT_EQ(at(0.5 + 0.26, 0.5) >> 24, 0u);    // between two waves
   }
-  const TCursorImage small = platform::DefaultApplicationIcon(16);
+  const TCursorImage small = velmar::platform::DefaultApplicationIcon(16);
   EXPECT_EQ(small.Pixels[8 * 16 + 3], 0xFF2B3A55u);
   EXPECT_EQ(small.Pixels[0], 0u);
-  EXPECT_EQ(platform::DefaultApplicationIcon(0).Width, 1);
-  EXPECT_EQ(platform::DefaultApplicationIcon(1000).Width, 256);
+  EXPECT_EQ(velmar::platform::DefaultApplicationIcon(0).Width, 1);
+  EXPECT_EQ(velmar::platform::DefaultApplicationIcon(1000).Width, 256);
 }

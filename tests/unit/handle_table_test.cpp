@@ -8,7 +8,7 @@
 #include "platform/core.h"
 #include "platform/pictures.h"
 
-using namespace platform;
+using namespace velmar::platform;
 
 namespace {
 

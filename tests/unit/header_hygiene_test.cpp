@@ -28,5 +28,5 @@ TEST(HeaderHygiene, XlibNamesStayTheUsersBesideTheLibrarys) {
   EXPECT_EQ(flag, 1);
   EXPECT_EQ(none, 0u);
   EXPECT_EQ(velmar::GLVector(1, 2, 3).Z, 3.0f);
-  EXPECT_FALSE(velmar::SetGLKey(platform::VK_ESCAPE));
+  EXPECT_FALSE(velmar::SetGLKey(velmar::platform::VK_ESCAPE));
 }

@@ -26,9 +26,9 @@ TEST(HostState, StartsAtItsInitialValues) {
   EXPECT_EQ(VelmarVersion, "1.0");
 }
 
-TEST(HostState, VersionMacrosAgreeWithVelmarVersionAndTheProject) {
-  EXPECT_EQ(VelmarVersion,
-            std::to_string(VELMAR_VERSION_MAJOR) + "." + std::to_string(VELMAR_VERSION_MINOR));
+// The macros give the package's version, the project's own (VelmarVersion
+// keeps the interface's "1.0", checked above with the other initial values).
+TEST(HostState, VersionMacrosGiveThePackagesVersion) {
   EXPECT_EQ(std::to_string(VELMAR_VERSION_MAJOR) + "." + std::to_string(VELMAR_VERSION_MINOR) +
                 "." + std::to_string(VELMAR_VERSION_PATCH),
             AUDIO3D_PROJECT_VERSION);

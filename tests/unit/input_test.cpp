@@ -9,7 +9,7 @@
 #include "velmar.h"
 
 using namespace velmar;
-using namespace platform;
+using namespace velmar::platform;
 
 namespace {
 

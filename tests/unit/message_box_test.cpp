@@ -13,8 +13,8 @@
 #include "platform/platform.h"
 #include "platform/message_box_layout.h"
 
-using namespace platform;
-using namespace platform::msgbox;
+using namespace velmar::platform;
+using namespace velmar::platform::msgbox;
 
 namespace {
 

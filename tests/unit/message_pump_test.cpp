@@ -7,7 +7,7 @@
 #include "velmar.h"
 
 using namespace velmar;
-using namespace platform;
+using namespace velmar::platform;
 
 TEST(MessagePump, HandlesExactlyOneWaitingMessagePerCall) {
   ASSERT_NE(testsupport::HeadlessGLWindow(), 0u);

@@ -93,15 +93,17 @@ const TReader READERS[] = {
               fault == openal::TWavFault::NOT_A_FILE;
      }},
     {"ReadBmpFile",
-     [](const std::string &Path) { return RefusedAsNotRegular(platform::ReadBmpFile, Path); }},
+     [](const std::string &Path) {
+       return RefusedAsNotRegular(velmar::platform::ReadBmpFile, Path);
+     }},
     {"LoadBMPFromFile",
      [](const std::string &Path) {
-       platform::THandle palette = 0xABCD;
+       velmar::platform::THandle palette = 0xABCD;
        return velmar::LoadBMPFromFile(Path, palette) == 0 && palette == 0xABCD;
      }},
     {"ReadCursorFileFromPath",
      [](const std::string &Path) {
-       return RefusedAsNotRegular(platform::ReadCursorFileFromPath, Path);
+       return RefusedAsNotRegular(velmar::platform::ReadCursorFileFromPath, Path);
      }},
 };
 
@@ -175,11 +177,12 @@ TEST(ChangingFiles, ReadAsTheyWereWhenOpenedAndNeverOverrun) {
 
     // The whole-file read of the same change.
     testsupport::WriteBytes(path, file);
-    platform::TReadFile opened;
-    ASSERT_EQ(platform::OpenRegularFile(path.c_str(), opened), platform::TFileFault::NONE);
+    velmar::platform::TReadFile opened;
+    ASSERT_EQ(velmar::platform::OpenRegularFile(path.c_str(), opened),
+              velmar::platform::TFileFault::NONE);
     c.Change();
     std::vector<std::uint8_t> bytes(file.size() + 16);
-    const std::size_t got = platform::ReadFileAt(opened, 0, bytes.data(), bytes.size());
+    const std::size_t got = velmar::platform::ReadFileAt(opened, 0, bytes.data(), bytes.size());
     EXPECT_LE(got, file.size());
     EXPECT_TRUE(
         std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got), file.begin()));
@@ -193,12 +196,14 @@ TEST(ChangingFiles, WholeFileReadsKeepTheirLimit) {
   testsupport::WriteBytes(path, testsupport::TBytes(5000, 7));
   std::vector<std::uint8_t> bytes;
   std::string error;
-  EXPECT_EQ(platform::ReadWholeFile(path.c_str(), 5000, bytes, error), platform::TFileFault::NONE);
+  EXPECT_EQ(velmar::platform::ReadWholeFile(path.c_str(), 5000, bytes, error),
+            velmar::platform::TFileFault::NONE);
   EXPECT_EQ(bytes.size(), 5000u);
-  EXPECT_EQ(platform::ReadWholeFile(path.c_str(), 4999, bytes, error),
-            platform::TFileFault::TOO_LARGE);
+  EXPECT_EQ(velmar::platform::ReadWholeFile(path.c_str(), 4999, bytes, error),
+            velmar::platform::TFileFault::TOO_LARGE);
   EXPECT_EQ(error, "file larger than 4999 bytes");
-  EXPECT_EQ(platform::ReadWholeFile("", 10, bytes, error), platform::TFileFault::NO_NAME);
+  EXPECT_EQ(velmar::platform::ReadWholeFile("", 10, bytes, error),
+            velmar::platform::TFileFault::NO_NAME);
   std::filesystem::remove_all(dir);
 }
 

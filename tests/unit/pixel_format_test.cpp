@@ -6,7 +6,7 @@
 
 #include "platform/pixel_format.h"
 
-using namespace platform;
+using namespace velmar::platform;
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-using platform::TRect;
-using platform::TRegionBands;
+using velmar::platform::TRect;
+using velmar::platform::TRegionBands;
 using TRects = std::vector<TRect>;
 
 constexpr int LOW = -3, HIGH = 19; // places of random rectangles; points are tested on all

@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::TRect;
+using velmar::platform::TRect;
 
 constexpr std::uint32_t MAGENTA = 0x00FF00FF; // 0x00BBGGRR and 0x00RRGGBB alike
 
@@ -20,10 +20,10 @@ std::vector<TRect> RowRegion(const std::vector<std::uint32_t> &Row, std::uint32_
   const std::string path = testsupport::WritePicture(
       "row.bmp", testsupport::MakePicture(static_cast<int>(Row.size()), 1, 24,
                                           [&](int X, int) { return Row[X]; }));
-  const platform::THandle region = velmar::BitmapToRegion(path, Key, Tolerance);
+  const velmar::platform::THandle region = velmar::BitmapToRegion(path, Key, Tolerance);
   EXPECT_NE(region, 0u);
-  std::vector<TRect> rects = platform::RegionRects(region);
-  platform::DeleteObject(region);
+  std::vector<TRect> rects = velmar::platform::RegionRects(region);
+  velmar::platform::DeleteObject(region);
   return rects;
 }
 
@@ -65,8 +65,8 @@ TEST(BitmapToRegion, RunsOfOpaquePixelsBecomeRectangles) {
 TEST(BitmapToRegion, OpaquePictureGivesOneRectanglePerRowTopFirst) {
   const std::string path = testsupport::WritePicture(
       "opaque.bmp", testsupport::MakePicture(5, 3, 32, [](int, int) { return 0x00808080u; }));
-  const platform::THandle region = velmar::BitmapToRegion(path, MAGENTA, 1);
-  EXPECT_EQ(platform::RegionRects(region),
+  const velmar::platform::THandle region = velmar::BitmapToRegion(path, MAGENTA, 1);
+  EXPECT_EQ(velmar::platform::RegionRects(region),
             (std::vector<TRect>{{0, 0, 5, 1}, {0, 1, 5, 2}, {0, 2, 5, 3}}));
 }
 
@@ -78,12 +78,12 @@ TEST(BitmapToRegion, IndexedPicturesAreTestedByTheirColours) {
         "indexed.bmp",
         testsupport::MakePicture(4, 4, bits, [](int X, int Y) { return X == Y ? 1u : 0u; },
                                  {{255, 0, 255, 0}, {128, 128, 128, 0}}));
-    const platform::THandle region = velmar::BitmapToRegion(path, MAGENTA, 1);
-    EXPECT_EQ(platform::RegionRects(region),
+    const velmar::platform::THandle region = velmar::BitmapToRegion(path, MAGENTA, 1);
+    EXPECT_EQ(velmar::platform::RegionRects(region),
               (std::vector<TRect>{{0, 0, 1, 1}, {1, 1, 2, 2}, {2, 2, 3, 3}, {3, 3, 4, 4}}));
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(platform::PtInRegion(region, x, y), x == y);
+        EXPECT_EQ(velmar::platform::PtInRegion(region, x, y), x == y);
   }
 }
 
@@ -97,13 +97,13 @@ TEST(BitmapToRegion, BatchesOfTwoThousandAreJoined) {
           const bool opaque = X % 2 == 0 && Y * 100 + X / 2 < runs;
           return opaque ? 0u : MAGENTA;
         }));
-    const platform::THandle region = velmar::BitmapToRegion(path, MAGENTA, 1);
-    const std::vector<TRect> rects = platform::RegionRects(region);
+    const velmar::platform::THandle region = velmar::BitmapToRegion(path, MAGENTA, 1);
+    const std::vector<TRect> rects = velmar::platform::RegionRects(region);
     ASSERT_EQ(rects.size(), static_cast<std::size_t>(runs));
     EXPECT_EQ(rects.back(), (TRect{2 * ((runs - 1) % 100), (runs - 1) / 100,
                                    2 * ((runs - 1) % 100) + 1, (runs - 1) / 100 + 1}));
-    EXPECT_TRUE(platform::PtInRegion(region, 0, 0));
-    EXPECT_FALSE(platform::PtInRegion(region, 1, 0));
+    EXPECT_TRUE(velmar::platform::PtInRegion(region, 0, 0));
+    EXPECT_FALSE(velmar::platform::PtInRegion(region, 1, 0));
   }
 }
 
@@ -114,19 +114,19 @@ TEST(BitmapToRegion, UnreadableFileGivesNoRegion) {
 TEST(Regions, RegionDataIsBoundedByItsBlock) {
   // A header that claims more rectangles than the block holds makes no region.
   std::vector<std::uint8_t> block(32 + 16 * 2);
-  platform::TRgnDataHeader header;
+  velmar::platform::TRgnDataHeader header;
   header.nCount = 3;
   std::memcpy(block.data(), &header, sizeof header);
-  EXPECT_EQ(
-      platform::ExtCreateRegion(nullptr, static_cast<std::uint32_t>(block.size()), block.data()),
-      0u);
+  EXPECT_EQ(velmar::platform::ExtCreateRegion(nullptr, static_cast<std::uint32_t>(block.size()),
+                                              block.data()),
+            0u);
   header.nCount = 2;
   std::memcpy(block.data(), &header, sizeof header);
   const TRect rects[2] = {{0, 0, 2, 2}, {5, 5, 5, 9}}; // the second is empty
   std::memcpy(block.data() + 32, rects, sizeof rects);
-  const platform::THandle region =
-      platform::ExtCreateRegion(nullptr, static_cast<std::uint32_t>(block.size()), block.data());
-  EXPECT_EQ(platform::RegionRects(region), (std::vector<TRect>{{0, 0, 2, 2}}));
+  const velmar::platform::THandle region = velmar::platform::ExtCreateRegion(
+      nullptr, static_cast<std::uint32_t>(block.size()), block.data());
+  EXPECT_EQ(velmar::platform::RegionRects(region), (std::vector<TRect>{{0, 0, 2, 2}}));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "velmar.h"
 
 using namespace velmar;
-using namespace platform;
+using namespace velmar::platform;
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using platform::TCursorImage;
+using velmar::platform::TCursorImage;
 
 int ErrorCount = 0;
 int CountErrors(Display *, XErrorEvent *) {
@@ -101,9 +101,9 @@ std::vector<std::uint32_t> Premultiplied(const std::vector<std::uint32_t> &Pixel
 TEST_F(CursorWindow, EverySystemCursorIsShownWithItsOwnShape) {
   // The same font shape gives the same picture, different shapes different ones.
   std::map<unsigned, std::vector<std::uint32_t>> byShape;
-  for (const auto &entry : platform::x11::SYSTEM_CURSOR_SHAPES) {
+  for (const auto &entry : velmar::platform::x11::SYSTEM_CURSOR_SHAPES) {
     SCOPED_TRACE(entry.Name);
-    const ::Cursor cursor = platform::x11::CreateSystemCursor(Dpy, entry.Id);
+    const ::Cursor cursor = velmar::platform::x11::CreateSystemCursor(Dpy, entry.Id);
     ASSERT_NE(cursor, None);
     const TShown shown = Show(cursor);
     ASSERT_GT(shown.Width, 0);
@@ -119,7 +119,7 @@ TEST_F(CursorWindow, EverySystemCursorIsShownWithItsOwnShape) {
     distinct.insert(pixels);
   EXPECT_EQ(distinct.size(), byShape.size());
   EXPECT_EQ(byShape.size(), 13u); // fleur and watch serve two kinds each
-  EXPECT_EQ(platform::x11::CreateSystemCursor(Dpy, 32517), None);
+  EXPECT_EQ(velmar::platform::x11::CreateSystemCursor(Dpy, 32517), None);
   EXPECT_EQ(ErrorCount, 0);
 }
 
@@ -135,9 +135,9 @@ TEST_F(CursorWindow, CursorFromAFileIsShownWithItsPixelsAndHotSpot) {
   const auto file = testsupport::WrittenFile({{picture, 32, {}}}, true);
   TCursorImage read;
   std::string error;
-  ASSERT_TRUE(platform::ReadCursorFile(file.data(), file.size(), read, error)) << error;
+  ASSERT_TRUE(velmar::platform::ReadCursorFile(file.data(), file.size(), read, error)) << error;
 
-  const ::Cursor cursor = platform::x11::CreateImageCursor(Dpy, read);
+  const ::Cursor cursor = velmar::platform::x11::CreateImageCursor(Dpy, read);
   ASSERT_NE(cursor, None);
   const TShown shown = Show(cursor);
   EXPECT_EQ(shown.Width, 24);
@@ -154,7 +154,7 @@ TEST_F(CursorWindow, TwoColourCursorShowsDarkAsBlackLightAsWhite) {
     if (y == 0) return 0x7FFFFFFF;          // mostly transparent: hidden
     return x < 4 ? 0xFF202040 : 0xFFD0D0A0; // dark, light
   });
-  const ::Cursor cursor = platform::x11::CreateMonochromeCursor(Dpy, picture);
+  const ::Cursor cursor = velmar::platform::x11::CreateMonochromeCursor(Dpy, picture);
   ASSERT_NE(cursor, None);
   const TShown shown = Show(cursor);
   ASSERT_EQ(shown.Width, 9);
@@ -174,15 +174,15 @@ TEST_F(CursorWindow, PicturesOutsideTheBoundsMakeNoCursor) {
   short_.Pixels.pop_back();
   TCursorImage empty;
   for (const TCursorImage *image : {&wide, &short_, &empty}) {
-    EXPECT_EQ(platform::x11::CreateImageCursor(Dpy, *image), None);
-    EXPECT_EQ(platform::x11::CreateMonochromeCursor(Dpy, *image), None);
+    EXPECT_EQ(velmar::platform::x11::CreateImageCursor(Dpy, *image), None);
+    EXPECT_EQ(velmar::platform::x11::CreateMonochromeCursor(Dpy, *image), None);
   }
-  EXPECT_EQ(platform::x11::CreateImageCursor(nullptr, short_), None);
+  EXPECT_EQ(velmar::platform::x11::CreateImageCursor(nullptr, short_), None);
 }
 
 TEST_F(CursorWindow, IconPropertyAndPixmapHoldTheDefaultIcon) {
-  const TCursorImage icon = platform::DefaultApplicationIcon(32);
-  platform::x11::SetWindowIcon(Dpy, Win, icon);
+  const TCursorImage icon = velmar::platform::DefaultApplicationIcon(32);
+  velmar::platform::x11::SetWindowIcon(Dpy, Win, icon);
   XSync(Dpy, False);
 
   Atom type = None;
@@ -229,7 +229,7 @@ TEST_F(CursorWindow, IconPropertyAndPixmapHoldTheDefaultIcon) {
   XDestroyImage(mask);
 
   // A second icon replaces the first, whose pixmaps are freed.
-  platform::x11::SetWindowIcon(Dpy, Win, platform::DefaultApplicationIcon(16));
+  velmar::platform::x11::SetWindowIcon(Dpy, Win, velmar::platform::DefaultApplicationIcon(16));
   XSync(Dpy, False);
   ASSERT_EQ(ErrorCount, 0);
   XGetGeometry(Dpy, first, &root, &x, &y, &w, &h, &border, &depth);
@@ -243,30 +243,30 @@ TEST(SystemCursorShapes, EachSystemCursorHasItsFontShape) {
     unsigned Shape;
   };
   const std::vector<TCase> cases = {
-      {platform::IDC_ARROW, XC_left_ptr},
-      {platform::IDC_IBEAM, XC_xterm},
-      {platform::IDC_WAIT, XC_watch},
-      {platform::IDC_CROSS, XC_crosshair},
-      {platform::IDC_UPARROW, XC_center_ptr},
-      {platform::IDC_SIZE, XC_fleur},
-      {platform::IDC_SIZENWSE, XC_bottom_right_corner},
-      {platform::IDC_SIZENESW, XC_bottom_left_corner},
-      {platform::IDC_SIZEWE, XC_sb_h_double_arrow},
-      {platform::IDC_SIZENS, XC_sb_v_double_arrow},
-      {platform::IDC_SIZEALL, XC_fleur},
-      {platform::IDC_NO, XC_circle},
-      {platform::IDC_HAND, XC_hand2},
-      {platform::IDC_APPSTARTING, XC_watch},
-      {platform::IDC_HELP, XC_question_arrow},
+      {velmar::platform::IDC_ARROW, XC_left_ptr},
+      {velmar::platform::IDC_IBEAM, XC_xterm},
+      {velmar::platform::IDC_WAIT, XC_watch},
+      {velmar::platform::IDC_CROSS, XC_crosshair},
+      {velmar::platform::IDC_UPARROW, XC_center_ptr},
+      {velmar::platform::IDC_SIZE, XC_fleur},
+      {velmar::platform::IDC_SIZENWSE, XC_bottom_right_corner},
+      {velmar::platform::IDC_SIZENESW, XC_bottom_left_corner},
+      {velmar::platform::IDC_SIZEWE, XC_sb_h_double_arrow},
+      {velmar::platform::IDC_SIZENS, XC_sb_v_double_arrow},
+      {velmar::platform::IDC_SIZEALL, XC_fleur},
+      {velmar::platform::IDC_NO, XC_circle},
+      {velmar::platform::IDC_HAND, XC_hand2},
+      {velmar::platform::IDC_APPSTARTING, XC_watch},
+      {velmar::platform::IDC_HELP, XC_question_arrow},
   };
-  ASSERT_EQ(cases.size(), std::size_t(platform::x11::SYSTEM_CURSOR_COUNT));
+  ASSERT_EQ(cases.size(), std::size_t(velmar::platform::x11::SYSTEM_CURSOR_COUNT));
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Id);
-    const auto *shape = platform::x11::FindSystemCursorShape(c.Id);
+    const auto *shape = velmar::platform::x11::FindSystemCursorShape(c.Id);
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->Shape, c.Shape);
   }
   for (int unknown : {0, 32517, 32641, 32647, 32652, -1})
-    EXPECT_EQ(platform::x11::FindSystemCursorShape(unknown), nullptr) << unknown;
-  EXPECT_EQ(platform::x11::CreateSystemCursor(nullptr, platform::IDC_ARROW), 0u);
+    EXPECT_EQ(velmar::platform::x11::FindSystemCursorShape(unknown), nullptr) << unknown;
+  EXPECT_EQ(velmar::platform::x11::CreateSystemCursor(nullptr, velmar::platform::IDC_ARROW), 0u);
 }

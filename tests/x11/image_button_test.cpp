@@ -20,7 +20,7 @@
 
 namespace {
 
-using platform::THandle;
+using velmar::platform::THandle;
 
 constexpr const char *TITLE = "Bottoni di prova";
 constexpr std::int32_t ID = 4242;
@@ -31,8 +31,8 @@ protected:
     ASSERT_TRUE(Probe.Ok());
     ASSERT_TRUE(velmar::CreateOGLWindow(TITLE, 800, 600, 32, false));
     ASSERT_NE(Probe.WaitForWindow(TITLE), 0u);
-    platform::TRect client;
-    ASSERT_TRUE(platform::GetWindowRect(velmar::HWindow, client));
+    velmar::platform::TRect client;
+    ASSERT_TRUE(velmar::platform::GetWindowRect(velmar::HWindow, client));
     OriginX = client.Left + 100;
     OriginY = client.Top + 100;
     // The pointer on the parent, away from where the button comes, so that
@@ -48,14 +48,15 @@ protected:
   // Dispatches messages until Done, noting what reaches the parent.
   bool Pump(const std::function<bool()> &Done) {
     testsupport::TPumpSteps steps;
-    steps.Watch = [this](const platform::TMsg &Msg) {
-      if (Msg.Window == velmar::HWindow && Msg.Message == platform::WM_COMMAND) {
+    steps.Watch = [this](const velmar::platform::TMsg &Msg) {
+      if (Msg.Window == velmar::HWindow && Msg.Message == velmar::platform::WM_COMMAND) {
         Commands.push_back(Msg.WParam);
         EXPECT_EQ(Msg.LParam, 0);
         return false;
       }
-      if (Msg.Window == velmar::HWindow && Msg.Message == platform::WM_LBUTTONDOWN) ++ParentPresses;
-      if (Msg.Message == platform::WM_LBUTTONUP) ++Releases;
+      if (Msg.Window == velmar::HWindow && Msg.Message == velmar::platform::WM_LBUTTONDOWN)
+        ++ParentPresses;
+      if (Msg.Message == velmar::platform::WM_LBUTTONUP) ++Releases;
       return true;
     };
     return testsupport::PumpUntil(Done, steps);
@@ -80,7 +81,7 @@ protected:
     return colour;
   }
 
-  THandle State() const { return platform::GetProp(Button, "HOVERMODEBYTE"); }
+  THandle State() const { return velmar::platform::GetProp(Button, "HOVERMODEBYTE"); }
   void MoveTo(int X, int Y) {
     Probe.MoveTo(OriginX + X, OriginY + Y);
     Probe.Sync();
@@ -99,7 +100,7 @@ protected:
                                              testsupport::WriteButtonPictures("x11")};
   THandle Button = 0;
   int OriginX = 0, OriginY = 0;
-  std::vector<platform::TWParam> Commands;
+  std::vector<velmar::platform::TWParam> Commands;
   int ParentPresses = 0;
   int Releases = 0; // of the left button, to any window
 };
@@ -119,7 +120,7 @@ TEST_F(ImageButtonX11, ClickShowsEachPictureAndNotifiesTheParent) {
   EXPECT_TRUE(ShowsColour(testsupport::BUTTON_PRESSED)) << std::hex << ScreenColour(20, 20);
   Press(false);
   EXPECT_TRUE(Pump([&] { return !Commands.empty(); }));
-  EXPECT_EQ(Commands, (std::vector<platform::TWParam>{ID}));
+  EXPECT_EQ(Commands, (std::vector<velmar::platform::TWParam>{ID}));
   EXPECT_EQ(State(), 1u);
   EXPECT_TRUE(ShowsColour(testsupport::BUTTON_NORMAL));
   EXPECT_EQ(ParentPresses, 0);
@@ -137,7 +138,7 @@ TEST_F(ImageButtonX11, PressThenLeaveAndReleaseElsewhereDoesNotNotify) {
   // waiting: everything is handed out.
   EXPECT_TRUE(Pump([&] { return Releases == 1 && testsupport::Quiet(); }));
   EXPECT_TRUE(Commands.empty());
-  EXPECT_EQ(platform::GetCapture(), 0u);
+  EXPECT_EQ(velmar::platform::GetCapture(), 0u);
 }
 
 TEST_F(ImageButtonX11, MagentaCornerIsNotPartOfTheButton) {
@@ -171,9 +172,9 @@ TEST_F(ImageButtonX11, ShapeOfMoreRectanglesThanOneRequestHoldsReachesTheServer)
   // At (300, 200) of the window, 200 and 100 pixels from the first button.
   const THandle big = testsupport::MakeImageButton(velmar::HWindow, 303, 219, ID + 1);
   ASSERT_NE(big, 0u);
-  const platform::core::TWindowRecord *record = platform::core::FindWindow(big);
+  const velmar::platform::core::TWindowRecord *record = velmar::platform::core::FindWindow(big);
   ASSERT_NE(record, nullptr);
-  ASSERT_EQ(platform::RegionRects(platform::GetWindowRgn(big)).size(), RUNS);
+  ASSERT_EQ(velmar::platform::RegionRects(velmar::platform::GetWindowRgn(big)).size(), RUNS);
 
   // The program goes on: its own connection still paints the button.
   const int dx = 200, dy = 100;

@@ -19,7 +19,7 @@
 #include "velmar.h"
 #include "x11_probe.h"
 
-using namespace platform;
+using namespace velmar::platform;
 
 TEST(KeyMap, KeysymsGiveTheirVirtualKeyCodes) {
   const struct {

@@ -23,7 +23,7 @@
 #include "platform/message_box_layout.h"
 #include "platform/x11_message_box.h"
 
-using namespace platform;
+using namespace velmar::platform;
 using namespace testsupport;
 
 namespace {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::THandle;
+using velmar::platform::THandle;
 
 constexpr const char *TITLE = "Distrutta da fuori";
 
@@ -27,18 +27,19 @@ protected:
     Button = testsupport::MakeImageButton(velmar::HWindow, 53, 69, 9);
     ASSERT_NE(Button, 0u);
     for (const char *name : {"NORMALBITMAP", "HOVERBITMAP", "PRESSBITMAP", "HOVERBUTTONREGION"})
-      ButtonHolds.push_back(platform::GetProp(Button, name));
+      ButtonHolds.push_back(velmar::platform::GetProp(Button, name));
   }
 
   // The X window behind a window of ours, as another client sees it.
   static Window XWindowOf(THandle Handle) {
-    const platform::core::TWindowRecord *record = platform::core::FindWindow(Handle);
+    const velmar::platform::core::TWindowRecord *record =
+        velmar::platform::core::FindWindow(Handle);
     return record != nullptr ? static_cast<Window>(record->Native) : 0;
   }
 
   bool ButtonHoldingsFreed() const {
     for (const THandle object : ButtonHolds)
-      if (object == 0 || platform::core::FindObject(object) != nullptr) return false;
+      if (object == 0 || velmar::platform::core::FindObject(object) != nullptr) return false;
     return true;
   }
 
@@ -55,12 +56,12 @@ TEST_F(OutsideDestroy, AButtonDestroyedByAnotherClientFreesWhatItHolds) {
   ASSERT_NE(button, 0u);
   XDestroyWindow(Probe.Dpy(), button);
   Probe.Sync();
-  ASSERT_TRUE(testsupport::PumpUntil([this] { return !platform::IsWindow(Button); }));
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !velmar::platform::IsWindow(Button); }));
   EXPECT_TRUE(ButtonHoldingsFreed());
   // The window it sat on goes on.
   EXPECT_TRUE(velmar::Active);
-  EXPECT_TRUE(platform::IsWindow(velmar::HWindow));
-  EXPECT_TRUE(platform::SwapBuffers(velmar::DCWindow));
+  EXPECT_TRUE(velmar::platform::IsWindow(velmar::HWindow));
+  EXPECT_TRUE(velmar::platform::SwapBuffers(velmar::DCWindow));
 }
 
 TEST_F(OutsideDestroy, TheWindowDestroyedByAnotherClientEndsTheFrameLoop) {
@@ -69,13 +70,13 @@ TEST_F(OutsideDestroy, TheWindowDestroyedByAnotherClientEndsTheFrameLoop) {
   XDestroyWindow(Probe.Dpy(), window);
   Probe.Sync();
   ASSERT_TRUE(testsupport::PumpUntil([] { return !velmar::Active; }));
-  EXPECT_FALSE(platform::IsWindow(velmar::HWindow));
-  EXPECT_FALSE(platform::IsWindow(Button));
+  EXPECT_FALSE(velmar::platform::IsWindow(velmar::HWindow));
+  EXPECT_FALSE(velmar::platform::IsWindow(Button));
   EXPECT_TRUE(ButtonHoldingsFreed());
   // The frame loop's last pass and the releases after it touch nothing.
-  EXPECT_FALSE(platform::SwapBuffers(velmar::DCWindow));
+  EXPECT_FALSE(velmar::platform::SwapBuffers(velmar::DCWindow));
   velmar::DeleteOGLWindow();
-  EXPECT_EQ(platform::core::CurrentContext(), 0u);
+  EXPECT_EQ(velmar::platform::core::CurrentContext(), 0u);
 }
 
 } // namespace

@@ -82,14 +82,14 @@ TEST(WindowClass, CursorAndIconFilesShowOnTheWindow) {
   testsupport::TXProbe probe;
   ASSERT_TRUE(probe.Ok());
   // A 24 x 24 cursor with its hot spot at (3, 17), and a 16 x 16 icon.
-  platform::TCursorEntry cursor{
+  velmar::platform::TCursorEntry cursor{
       testsupport::Picture(24, 24,
                            [](int x, int y) { return (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu; }),
       32,
       {}};
   cursor.Image.HotX = 3;
   cursor.Image.HotY = 17;
-  platform::TCursorEntry icon{
+  velmar::platform::TCursorEntry icon{
       testsupport::Picture(16, 16, [](int, int) { return 0xFF2040C0u; }), 32, {}};
   const std::string dir = ::testing::TempDir();
   const std::string cursorFile = dir + "/pointer.cur", iconFile = dir + "/window.ico";
@@ -215,7 +215,7 @@ TEST_F(WindowIcon, IconFileThatCannotBeUsedGivesTheDefaultIconAndOneLine) {
   const Window window = Probe.WaitForWindow("broken icon");
   ASSERT_NE(window, 0u);
   const std::vector<std::uint32_t> shown = IconProperty(Probe, window);
-  const platform::TCursorImage generic = platform::DefaultApplicationIcon(48);
+  const velmar::platform::TCursorImage generic = velmar::platform::DefaultApplicationIcon(48);
   ASSERT_EQ(shown.size(), 2 + generic.Pixels.size());
   EXPECT_EQ(shown[0], 48u);
   EXPECT_EQ(std::vector<std::uint32_t>(shown.begin() + 2, shown.end()), generic.Pixels);

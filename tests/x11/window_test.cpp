@@ -18,7 +18,7 @@
 #include "x11_probe.h"
 
 using namespace velmar;
-using namespace platform;
+using namespace velmar::platform;
 using testsupport::TXProbe;
 
 namespace {
@@ -144,7 +144,7 @@ TEST_F(GLWindow, ContextIsDoubleBufferedRgbaWithDepthAndCurrent) {
   EXPECT_GT(formats, 0);
   // The window's format describes itself in full, as the context has it,
   // though the choice read of it only what the closest-match rule weighs.
-  const platform::core::TWindowRecord *record = platform::core::FindWindow(HWindow);
+  const velmar::platform::core::TWindowRecord *record = velmar::platform::core::FindWindow(HWindow);
   ASSERT_NE(record, nullptr);
   TPixelFormatDescriptor chosen;
   EXPECT_EQ(DescribePixelFormat(DCWindow, record->PixelFormat, chosen), formats);

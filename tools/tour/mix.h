@@ -74,8 +74,8 @@ private:
   static std::size_t DataOffset(std::FILE *File) {
     std::uint8_t Head[8];
     for (long At = 12; std::fseek(File, At, SEEK_SET) == 0 && std::fread(Head, 1, 8, File) == 8;) {
-      const std::uint32_t Size =
-          Head[4] | Head[5] << 8 | Head[6] << 16 | std::uint32_t(Head[7]) << 24;
+      const std::uint32_t Size = std::uint32_t(Head[4]) | std::uint32_t(Head[5]) << 8 |
+                                 std::uint32_t(Head[6]) << 16 | std::uint32_t(Head[7]) << 24;
       if (std::equal(Head, Head + 4, "data")) return std::size_t(At) + 8;
       if (Size > (1u << 20)) return 0; // no header chunk is this large: not a mix
       At += 8 + long(Size) + long(Size & 1);

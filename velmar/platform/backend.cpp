@@ -11,7 +11,7 @@
 #include "report.h"
 #include "trace.h"
 
-namespace platform::backend {
+namespace velmar::platform::backend {
 
 namespace {
 
@@ -59,4 +59,4 @@ void UseBackend(TBackend *Backend) {
   Chosen() = Backend;
 }
 
-} // namespace platform::backend
+} // namespace velmar::platform::backend

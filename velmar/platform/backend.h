@@ -32,7 +32,7 @@
 #include "core.h"
 #include "input.h"
 
-namespace platform::backend {
+namespace velmar::platform::backend {
 
 // A run of text in a part of a bar (the status bar's parts).
 struct TTextPart {
@@ -130,4 +130,4 @@ TBackend &SelectedBackend();
 TBackend &Headless();
 TBackend &X11();
 
-} // namespace platform::backend
+} // namespace velmar::platform::backend

@@ -7,7 +7,7 @@
 #include "files.h"
 #include "pictures.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -348,4 +348,4 @@ bool WriteBmpFile(const char *FileName, const TBmpImage &Image) {
   return static_cast<bool>(file);
 }
 
-} // namespace platform
+} // namespace velmar::platform

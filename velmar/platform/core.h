@@ -16,11 +16,11 @@
 #include "platform.h"
 #include "region_bands.h"
 
-namespace platform {
+namespace velmar::platform {
 struct TCursorImage;
 }
 
-namespace platform::core {
+namespace velmar::platform::core {
 
 struct TClassRecord {
   TWndClassEx Class; // as registered; the strings point into the two below
@@ -182,4 +182,4 @@ std::size_t WaitingCount();
 void ResetForTesting();
 void ResetQueueForTesting();
 
-} // namespace platform::core
+} // namespace velmar::platform::core

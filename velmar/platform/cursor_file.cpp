@@ -22,7 +22,7 @@
 
 #include "files.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -367,8 +367,9 @@ bool EncodeDib(const TCursorEntry &Entry, std::vector<std::uint8_t> &Out, std::s
     Error = Text("palette of %ld colours does not suit %ld bits", long(Entry.Palette.size()), bits);
     return false;
   }
-  const std::uint32_t used =
-      indexed && Entry.Palette.size() < (std::size_t(1) << bits) ? Entry.Palette.size() : 0;
+  const std::uint32_t used = indexed && Entry.Palette.size() < (std::size_t(1) << bits)
+                                 ? static_cast<std::uint32_t>(Entry.Palette.size())
+                                 : 0;
   Put32(Out, DIB_HEADER_BYTES);
   Put32(Out, std::uint32_t(w));
   Put32(Out, std::uint32_t(2 * h));
@@ -556,4 +557,4 @@ TCursorImage DefaultApplicationIcon(int Size) {
   return icon;
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace velmar::platform {
 
 // One picture: ARGB pixels, rows top-down, alpha not premultiplied.
 struct TCursorImage {
@@ -65,4 +65,4 @@ struct TCursorEntry {
 bool WriteCursorFile(const std::vector<TCursorEntry> &Entries, bool Cursor,
                      std::vector<std::uint8_t> &File, std::string &Error);
 
-} // namespace platform
+} // namespace velmar::platform

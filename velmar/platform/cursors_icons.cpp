@@ -4,7 +4,7 @@
 #include "cursor_file.h"
 #include "report.h"
 
-namespace platform::core {
+namespace velmar::platform::core {
 
 bool ReadCursorImage(TCursorPicture &Picture) {
   auto image = std::make_shared<TCursorImage>();
@@ -17,4 +17,4 @@ bool ReadCursorImage(TCursorPicture &Picture) {
   return true;
 }
 
-} // namespace platform::core
+} // namespace velmar::platform::core

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace velmar::platform {
 
 TReadFile::~TReadFile() {
   if (Fd >= 0) ::close(Fd);
@@ -101,4 +101,4 @@ std::string TooLargeText(std::size_t Limit) {
                                                  : std::to_string(Limit) + " bytes");
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -12,7 +12,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 // Why a file could not be read; NONE when it could.
 enum class TFileFault { NONE, NO_NAME, CANNOT_OPEN, NOT_REGULAR, TOO_LARGE, READ_ERROR };
@@ -45,4 +45,4 @@ VELMAR_API std::string FileFaultText(TFileFault Fault, int Errno = 0);
 // "file larger than 16 MiB", for a limit of 16 MiB.
 VELMAR_API std::string TooLargeText(std::size_t Limit);
 
-} // namespace platform
+} // namespace velmar::platform

@@ -14,7 +14,7 @@
 #include "core.h"
 #include "report.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -300,4 +300,4 @@ bool DeleteDC(THandle DC) {
   return Find<TMemoryDC>(DC) != nullptr && DeleteObject(DC);
 }
 
-} // namespace platform
+} // namespace velmar::platform

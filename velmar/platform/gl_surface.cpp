@@ -4,7 +4,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace platform {
+namespace velmar::platform {
 
 using core::TWindowRecord;
 
@@ -123,4 +123,4 @@ bool SwapBuffers(THandle DC) {
   return backend::Active().Swap(*window);
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -3,7 +3,7 @@
 
 #include "core.h"
 
-namespace platform::core {
+namespace velmar::platform::core {
 
 namespace {
 
@@ -45,4 +45,4 @@ void ClearObjects() {
   Table().Objects.clear();
 }
 
-} // namespace platform::core
+} // namespace velmar::platform::core

@@ -8,7 +8,7 @@
 
 #include "pixel_format.h"
 
-namespace platform::headless {
+namespace velmar::platform::headless {
 
 namespace {
 
@@ -127,7 +127,8 @@ void Place(const core::TWindowRecord &Window, const TRect &Place) {
   state->Place = Place;
   state->Width = std::max(Place.Right - Place.Left, 0);
   state->Height = std::max(Place.Bottom - Place.Top, 0);
-  state->Pixels.assign(static_cast<std::size_t>(state->Width) * state->Height, 0);
+  state->Pixels.assign(
+      static_cast<std::size_t>(state->Width) * static_cast<std::size_t>(state->Height), 0);
 }
 
 class THeadlessBackend final : public backend::TBackend {
@@ -181,8 +182,10 @@ public:
       for (std::int32_t col = 0; col < W; ++col) {
         const std::int32_t x = X + col, y = Y + row;
         if (x < 0 || y < 0 || x >= state->Width || y >= state->Height) continue;
-        state->Pixels[static_cast<std::size_t>(y) * state->Width + x] =
-            Pixels[static_cast<std::size_t>(row) * Pitch + col];
+        state->Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(state->Width) +
+                      static_cast<std::size_t>(x)] =
+            Pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(Pitch) +
+                   static_cast<std::size_t>(col)];
       }
     return true;
   }
@@ -345,13 +348,13 @@ void Reset() {
   state.Pointer = {};
 }
 
-} // namespace platform::headless
+} // namespace velmar::platform::headless
 
-namespace platform::backend {
+namespace velmar::platform::backend {
 
 TBackend &Headless() {
   static headless::THeadlessBackend backend;
   return backend;
 }
 
-} // namespace platform::backend
+} // namespace velmar::platform::backend

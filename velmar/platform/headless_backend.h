@@ -11,7 +11,7 @@
 
 #include "backend.h"
 
-namespace platform::headless {
+namespace velmar::platform::headless {
 
 constexpr int SCREEN_WIDTH = 1280;
 constexpr int SCREEN_HEIGHT = 1024;
@@ -62,4 +62,4 @@ void InjectPaint(THandle Window);
 // Forgets pending input, the pointer, the buttons held and the focus (tests).
 void Reset();
 
-} // namespace platform::headless
+} // namespace velmar::platform::headless

@@ -9,7 +9,7 @@
 #include "core.h"
 #include "trace.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace core {
 
@@ -236,4 +236,4 @@ THandle GetCapture() {
   return FindWindow(capture) != nullptr ? capture : 0;
 }
 
-} // namespace platform
+} // namespace velmar::platform

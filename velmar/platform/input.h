@@ -10,7 +10,7 @@
 
 #include "platform.h"
 
-namespace platform::core {
+namespace velmar::platform::core {
 
 // A key going down (again, while held) or up, in the window that has the
 // keyboard focus.
@@ -78,4 +78,4 @@ TLParam PackPoint(std::int32_t X, std::int32_t Y);
 void ForgetKeysOf(THandle Window);
 void ResetInputForTesting();
 
-} // namespace platform::core
+} // namespace velmar::platform::core

@@ -8,7 +8,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 THandle LoadLibrary(const char *FileName) {
   if (FileName == nullptr || FileName[0] == '\0') return 0;
@@ -61,4 +61,4 @@ void LoadLibrariesAhead() {
   }
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -8,7 +8,7 @@
 #include "message_box_layout.h"
 #include "text.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -53,4 +53,4 @@ int MessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32
   return AnswerWithoutDisplay(Text, Caption, Type);
 }
 
-} // namespace platform
+} // namespace velmar::platform

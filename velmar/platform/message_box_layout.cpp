@@ -6,7 +6,7 @@
 
 #include "text.h"
 
-namespace platform::msgbox {
+namespace velmar::platform::msgbox {
 
 // ---- Text ------------------------------------------------------------------------
 
@@ -78,7 +78,7 @@ std::vector<std::u16string> WrapText(const std::u16string &Text, int MaxWidth,
   };
   const auto skipBreak = [&](std::size_t &At) {
     if (!isBreak(At)) return;
-    At += (Text[At] == u'\r' && At + 1 < n && Text[At + 1] == u'\n') ? 2 : 1;
+    At += (Text[At] == u'\r' && At + 1 < n && Text[At + 1] == u'\n') ? 2U : 1U;
   };
   std::size_t pos = 0;
   bool cut = false;
@@ -213,4 +213,4 @@ TLayout ComputeLayout(const TLayoutInput &Input) {
 
 // ---- The dialog ----------------------------------------------------------------------
 
-} // namespace platform::msgbox
+} // namespace velmar::platform::msgbox

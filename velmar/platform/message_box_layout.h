@@ -12,7 +12,7 @@
 
 #include "platform.h"
 
-namespace platform::msgbox {
+namespace velmar::platform::msgbox {
 
 // Button captions, Windows-1252.
 constexpr const char *MSGBOX_YES = "S\xEC";
@@ -90,4 +90,4 @@ TLayout ComputeLayout(const TLayoutInput &Input);
 int MaxTextWidth(int ScreenW, bool HasIcon);
 std::size_t MaxTextLines(int ScreenH, int LineHeight);
 
-} // namespace platform::msgbox
+} // namespace velmar::platform::msgbox

@@ -6,7 +6,7 @@
 #include "core.h"
 #include "input.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace core {
 
@@ -206,4 +206,4 @@ THandle GetForegroundWindow() {
   return backend::Active().FocusWindow();
 }
 
-} // namespace platform
+} // namespace velmar::platform

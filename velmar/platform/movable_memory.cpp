@@ -5,7 +5,7 @@
 
 #include "core.h"
 
-namespace platform {
+namespace velmar::platform {
 
 using core::Find;
 using core::TMemoryBlock;
@@ -57,4 +57,4 @@ THandle GlobalFree(THandle Memory) {
   return 0;
 }
 
-} // namespace platform
+} // namespace velmar::platform

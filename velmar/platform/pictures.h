@@ -14,7 +14,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 // ---- Records ----------------------------------------------------------------
 
@@ -209,4 +209,4 @@ VELMAR_API THandle GetProp(THandle Window, const char *Name);
 // Removes the property and returns its value (0 when it was missing).
 VELMAR_API THandle RemoveProp(THandle Window, const char *Name);
 
-} // namespace platform
+} // namespace velmar::platform

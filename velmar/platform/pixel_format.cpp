@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -113,4 +113,4 @@ int ChooseClosestFormat(const std::vector<TPixelFormatDescriptor> &Available,
       });
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -8,7 +8,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 // Index of the format in Available closest to Request, or -1. A format must
 // draw to a window with OpenGL in RGBA; when asked for, double buffering and a
@@ -42,4 +42,4 @@ using TDescribeFormatPart =
 int ChooseClosestFormat(std::size_t Count, const TPixelFormatDescriptor &Request,
                         const TDescribeFormatPart &Describe);
 
-} // namespace platform
+} // namespace velmar::platform

@@ -19,7 +19,7 @@
 #define VELMAR_API
 #endif
 
-namespace platform {
+namespace velmar::platform {
 
 // ---- Handles and records ----------------------------------------------------
 
@@ -446,4 +446,4 @@ VELMAR_API void LoadLibrariesAhead();
 // Whether a display can be reached (opened on first use from $DISPLAY).
 VELMAR_API bool HaveDisplay();
 
-} // namespace platform
+} // namespace velmar::platform

@@ -11,7 +11,7 @@
 
 #include "core.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace core {
 
@@ -63,7 +63,7 @@ void InstallQuitSignals() {
     // Calls interrupted in other threads (the sound mixer's) go on; a second
     // signal of the same kind takes the default action, should the orderly
     // end hang.
-    quit.sa_flags = SA_RESTART | SA_RESETHAND;
+    quit.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND); // SA_RESETHAND is the sign bit
     ::sigaction(signal, &quit, nullptr);
   }
 }
@@ -92,4 +92,4 @@ int QuitSignal() {
   return core::Received;
 }
 
-} // namespace platform
+} // namespace velmar::platform

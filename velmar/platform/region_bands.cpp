@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::vector<TRect> TRegionBands::Rects() const {
   return rects;
 }
 
-} // namespace platform
+} // namespace velmar::platform

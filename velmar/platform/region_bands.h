@@ -16,7 +16,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 class TRegionBands {
 public:
@@ -59,4 +59,4 @@ private:
   std::vector<TSpan> Spans_;
 };
 
-} // namespace platform
+} // namespace velmar::platform

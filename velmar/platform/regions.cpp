@@ -5,7 +5,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace platform {
+namespace velmar::platform {
 
 using core::Find;
 using core::TRegion;
@@ -89,4 +89,4 @@ THandle GetWindowRgn(THandle Window) {
   return window != nullptr ? window->Shape : 0;
 }
 
-} // namespace platform
+} // namespace velmar::platform

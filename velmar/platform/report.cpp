@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace platform {
+namespace velmar::platform {
 
 void ReportV(const char *Format, std::va_list Args) {
   // Put together first, so that the line reaches standard error in one write.
@@ -29,4 +29,4 @@ void Report(const char *Format, ...) {
   va_end(args);
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -8,11 +8,11 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 // printf-style; the line ends with a newline.
 VELMAR_API void Report(const char *Format, ...) __attribute__((format(printf, 1, 2)));
 VELMAR_API void ReportV(const char *Format, std::va_list Args)
     __attribute__((format(printf, 1, 0)));
 
-} // namespace platform
+} // namespace velmar::platform

@@ -5,7 +5,7 @@
 
 #include "backend.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -113,4 +113,4 @@ THandle CreateStatusWindow(std::int32_t Style, const char *Text, THandle Parent,
   return bar;
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string AnsiToUtf8(const char *Text) {
   return out;
 }
 
-} // namespace platform
+} // namespace velmar::platform

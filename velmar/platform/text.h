@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace platform {
+namespace velmar::platform {
 
 // Windows-1252 text to UTF-8. The five code points that Windows-1252 leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become U+FFFD.
 std::string AnsiToUtf8(const char *Text);
 
-} // namespace platform
+} // namespace velmar::platform

@@ -6,7 +6,7 @@
 
 #include "report.h"
 
-namespace platform {
+namespace velmar::platform {
 
 bool TraceEnabled() {
   static const bool enabled = [] {
@@ -24,4 +24,4 @@ void Trace(const char *Format, ...) {
   va_end(args);
 }
 
-} // namespace platform
+} // namespace velmar::platform

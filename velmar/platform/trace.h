@@ -3,10 +3,10 @@
 // environment variable VELMAR_TRACE is set (to anything but "0").
 #pragma once
 
-namespace platform {
+namespace velmar::platform {
 
 bool TraceEnabled();
 // printf-style; a line of Report (report.h).
 void Trace(const char *Format, ...) __attribute__((format(printf, 1, 2)));
 
-} // namespace platform
+} // namespace velmar::platform

@@ -8,7 +8,7 @@
 #include "core.h"
 #include "input.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace core {
 
@@ -467,4 +467,4 @@ bool EndPaint(THandle Window, const TPaintStruct & /*Paint*/) {
   return FindWindow(Window) != nullptr;
 }
 
-} // namespace platform
+} // namespace velmar::platform

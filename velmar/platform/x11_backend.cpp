@@ -1,7 +1,7 @@
 // The X11 backend: the backend interface over the x11_* files.
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -66,13 +66,13 @@ public:
 
 } // namespace
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11
 
-namespace platform::backend {
+namespace velmar::platform::backend {
 
 TBackend &X11() {
   static x11::TX11Backend backend;
   return backend;
 }
 
-} // namespace platform::backend
+} // namespace velmar::platform::backend

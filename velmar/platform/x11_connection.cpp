@@ -16,7 +16,7 @@
 #include "trace.h"
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -272,4 +272,4 @@ int ScreenHeight() {
   return dpy == nullptr ? 0 : DisplayHeight(dpy, DefaultScreen(dpy));
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

@@ -15,7 +15,7 @@
 #include "core.h"
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 const TSystemCursorShape SYSTEM_CURSOR_SHAPES[SYSTEM_CURSOR_COUNT] = {
     {IDC_ARROW, XC_left_ptr, "left_ptr"},
@@ -254,4 +254,4 @@ void ApplyClassCursorAndIcon(Display *Dpy, const core::TWindowRecord &Window, ::
     SetWindowIcon(Dpy, Id, DefaultApplicationIcon(48));
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

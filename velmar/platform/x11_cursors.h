@@ -11,7 +11,7 @@ typedef unsigned long XID;
 typedef XID Cursor;
 typedef XID Window;
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 // One system cursor: its identifier (IDC_*) and the closest cursor-font shape.
 struct TSystemCursorShape {
@@ -42,4 +42,4 @@ void SetWindowIcon(Display *Dpy, ::Window Win, const TCursorImage &Image);
 // Frees the icon pixmaps SetWindowIcon made for a window (it is going away).
 void FreeWindowIcon(Display *Dpy, ::Window Win);
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

@@ -8,7 +8,7 @@
 #include "x11_internal.h"
 #include "x11_keymap.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -316,4 +316,4 @@ THandle FocusWindow() {
   return record != nullptr ? record->Handle : 0;
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

@@ -13,7 +13,7 @@
 #include "trace.h"
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -324,4 +324,4 @@ bool Swap(const core::TWindowRecord &Window) {
   return true;
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

@@ -11,7 +11,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 // ---- Connection and errors (x11_connection.cpp) -------------------------------------
 
@@ -189,4 +189,4 @@ void ApplyClassCursorAndIcon(Display *Dpy, const core::TWindowRecord &Window, ::
 bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::uint32_t Type,
                     int &Answer);
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

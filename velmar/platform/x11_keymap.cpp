@@ -8,7 +8,7 @@
 
 #include "platform.h"
 
-namespace platform {
+namespace velmar::platform {
 
 namespace {
 
@@ -163,4 +163,4 @@ bool IsExtendedKey(unsigned long Keysym) {
   }
 }
 
-} // namespace platform
+} // namespace velmar::platform

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace velmar::platform {
 
 // The virtual-key code for an unshifted keysym: letters 'A'..'Z', top-row
 // digits '0'..'9', keypad digits VK_NUMPAD0..9, arrows, Escape and the other
@@ -26,4 +26,4 @@ std::uint32_t VirtualKeyFromKey(std::string_view KeyName, unsigned long Keysym);
 // The XKB name of a keycode ("AE01"), empty when the server gives none.
 std::string_view KeyNameOf(Display *Dpy, unsigned Keycode);
 
-} // namespace platform
+} // namespace velmar::platform

@@ -20,7 +20,7 @@
 #include "x11_keymap.h"
 #include "x11_message_box.h"
 
-namespace platform::msgbox {
+namespace velmar::platform::msgbox {
 
 namespace {
 
@@ -508,9 +508,9 @@ bool NextEvent(TDialog &Box, XEvent &Event) {
 
 } // namespace
 
-} // namespace platform::msgbox
+} // namespace velmar::platform::msgbox
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 using namespace msgbox;
 
@@ -588,4 +588,4 @@ bool ShowMessageBox(THandle Owner, const char *Text, const char *Caption, std::u
   return true;
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

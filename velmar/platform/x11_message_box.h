@@ -1,7 +1,7 @@
 // What the X11 message box draws its text with, for the box and its tests.
 #pragma once
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 // The core fixed font in its Unicode encoding (every Windows-1252 character
 // has a glyph in it). A text whose characters are all in Latin-1 (most are:
@@ -15,4 +15,4 @@ constexpr const char *MSGBOX_LATIN1_FONT =
     "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1";
 constexpr const char *MSGBOX_FALLBACK_FONT = "fixed";
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

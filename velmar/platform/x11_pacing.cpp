@@ -21,7 +21,7 @@
 
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -125,4 +125,4 @@ void PaceHiddenFrame(const core::TWindowRecord &Window) {
   pacing.PreviousCpu = ProcessCpu();
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

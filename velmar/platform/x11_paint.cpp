@@ -6,7 +6,7 @@
 
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -112,4 +112,4 @@ void DrawTextParts(core::TWindowRecord &Window, const std::vector<backend::TText
   XFlush(dpy);
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

@@ -11,7 +11,7 @@
 #include "report.h"
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 bool PutPixels(core::TWindowRecord &Window, std::int32_t X, std::int32_t Y, std::int32_t W,
                std::int32_t H, const std::uint32_t *Pixels, std::int32_t Pitch) {
@@ -24,7 +24,8 @@ bool PutPixels(core::TWindowRecord &Window, std::int32_t X, std::int32_t Y, std:
   XVisualInfo *info = XGetVisualInfo(dpy, VisualIDMask, &pattern, &count);
   if (info == nullptr) return false;
   // 24- and 32-deep visuals take 32 bits per pixel in a ZPixmap image.
-  auto *data = static_cast<char *>(std::malloc(static_cast<std::size_t>(W) * H * 4));
+  auto *data = static_cast<char *>(
+      std::malloc(static_cast<std::size_t>(W) * static_cast<std::size_t>(H) * 4));
   XImage *image =
       data != nullptr
           ? XCreateImage(dpy, info->visual, static_cast<unsigned>(info->depth), ZPixmap, 0, data,
@@ -38,7 +39,9 @@ bool PutPixels(core::TWindowRecord &Window, std::int32_t X, std::int32_t Y, std:
   for (std::int32_t row = 0; row < H; ++row)
     for (std::int32_t col = 0; col < W; ++col)
       XPutPixel(image, col, row,
-                PixelOfColour(*info, Pixels[static_cast<std::size_t>(row) * Pitch + col]));
+                PixelOfColour(
+                    *info, Pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(Pitch) +
+                                  static_cast<std::size_t>(col)]));
   GC gc = XCreateGC(dpy, native->Id, 0, nullptr);
   XPutImage(dpy, native->Id, gc, image, 0, 0, X, Y, static_cast<unsigned>(W),
             static_cast<unsigned>(H));
@@ -79,7 +82,7 @@ void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) {
   // rectangles goes as the first batch (set) and further batches (union).
   const long headerUnits = 4; // a ShapeRectangles request before its rectangles, in 4-byte units
   const std::size_t batch =
-      static_cast<std::size_t>((XMaxRequestSize(dpy) - headerUnits) / (sizeof(XRectangle) / 4));
+      static_cast<std::size_t>(XMaxRequestSize(dpy) - headerUnits) / (sizeof(XRectangle) / 4);
   const int ordering = banded ? YXBanded : Unsorted;
   // Both shapes: outside the bounding shape nothing is drawn, outside the input
   // shape the pointer reaches the window beneath.
@@ -97,4 +100,4 @@ void ShapeWindow(core::TWindowRecord &Window, const std::vector<TRect> *Rects) {
   if (trap.Failed(&error)) Report("the X server refused the window's shape: %s", error.c_str());
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

@@ -27,7 +27,7 @@
 #include "trace.h"
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -69,4 +69,4 @@ void FinishPreparation() {
   if (preparation.Libraries.joinable()) preparation.Libraries.join();
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

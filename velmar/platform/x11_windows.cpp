@@ -15,7 +15,7 @@
 #include "x11_cursors.h"
 #include "x11_internal.h"
 
-namespace platform::x11 {
+namespace velmar::platform::x11 {
 
 namespace {
 
@@ -308,4 +308,4 @@ void MoveNative(core::TWindowRecord &Window) {
   XFlush(dpy);
 }
 
-} // namespace platform::x11
+} // namespace velmar::platform::x11

@@ -12,9 +12,9 @@
 
 namespace {
 
-using platform::core::TWindowRecord;
+using velmar::platform::core::TWindowRecord;
 
-class TSwapObserver final : public platform::backend::TBackend {
+class TSwapObserver final : public velmar::platform::backend::TBackend {
 public:
   explicit TSwapObserver(TBackend &Inner_) : Inner(Inner_) {}
   const char *Name() const override { return Inner.Name(); }
@@ -25,7 +25,7 @@ public:
   void DestroyWindow(TWindowRecord &W) override { Inner.DestroyWindow(W); }
   void ShowWindow(TWindowRecord &W, bool Show) override { Inner.ShowWindow(W, Show); }
   void MoveWindow(TWindowRecord &W) override { Inner.MoveWindow(W); }
-  void ShapeWindow(TWindowRecord &W, const std::vector<platform::TRect> *Rects) override {
+  void ShapeWindow(TWindowRecord &W, const std::vector<velmar::platform::TRect> *Rects) override {
     Inner.ShapeWindow(W, Rects);
   }
   bool PutPixels(TWindowRecord &W, std::int32_t X, std::int32_t Y, std::int32_t Wd, std::int32_t H,
@@ -33,7 +33,7 @@ public:
     return Inner.PutPixels(W, X, Y, Wd, H, Pixels, Pitch);
   }
   void DrawTextParts(TWindowRecord &W,
-                     const std::vector<platform::backend::TTextPart> &Parts) override {
+                     const std::vector<velmar::platform::backend::TTextPart> &Parts) override {
     Inner.DrawTextParts(W, Parts);
   }
   int TextLineHeight() override { return Inner.TextLineHeight(); }
@@ -41,13 +41,14 @@ public:
   bool WaitForEvent() override { return Inner.WaitForEvent(); }
   bool GrabPointer(TWindowRecord &W) override { return Inner.GrabPointer(W); }
   void UngrabPointer() override { Inner.UngrabPointer(); }
-  bool QueryPointer(platform::TPoint &P) override { return Inner.QueryPointer(P); }
+  bool QueryPointer(velmar::platform::TPoint &P) override { return Inner.QueryPointer(P); }
   bool WarpPointer(std::int32_t X, std::int32_t Y) override { return Inner.WarpPointer(X, Y); }
-  platform::THandle FocusWindow() override { return Inner.FocusWindow(); }
-  int ChooseFormat(const TWindowRecord &W, const platform::TPixelFormatDescriptor &R) override {
+  velmar::platform::THandle FocusWindow() override { return Inner.FocusWindow(); }
+  int ChooseFormat(const TWindowRecord &W,
+                   const velmar::platform::TPixelFormatDescriptor &R) override {
     return Inner.ChooseFormat(W, R);
   }
-  int DescribeFormat(int Format, platform::TPixelFormatDescriptor &D) override {
+  int DescribeFormat(int Format, velmar::platform::TPixelFormatDescriptor &D) override {
     return Inner.DescribeFormat(Format, D);
   }
   void *CreateContext(int Format) override { return Inner.CreateContext(Format); }
@@ -60,7 +61,7 @@ public:
     testsupport::FrameSwapped();
     return done;
   }
-  bool ShowMessageBox(platform::THandle Owner, const char *Text, const char *Caption,
+  bool ShowMessageBox(velmar::platform::THandle Owner, const char *Text, const char *Caption,
                       std::uint32_t Type, int &Answer) override {
     return Inner.ShowMessageBox(Owner, Text, Caption, Type, Answer);
   }
@@ -72,7 +73,7 @@ private:
 } // namespace
 
 int main() {
-  static TSwapObserver observer(platform::backend::SelectedBackend());
-  platform::backend::UseBackend(&observer);
+  static TSwapObserver observer(velmar::platform::backend::SelectedBackend());
+  velmar::platform::backend::UseBackend(&observer);
   return DemoMain();
 }
