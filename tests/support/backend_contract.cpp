@@ -374,7 +374,10 @@ void CheckFocus(TBackendDriver &Driver) {
   ASSERT_NO_FATAL_FAILURE(Make(other));
   MoveWindow(other.Top, 400, 100, 100, 100, false);
   ShowWindow(other.Top, SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return Driver.Viewable(other.Top); }));
+  // Shown, it takes the keyboard: wait for that, or its focus change could come
+  // after the one below and steal the key.
+  ASSERT_TRUE(
+      PumpUntil([&] { return Driver.Viewable(other.Top) && GetForegroundWindow() == other.Top; }));
   Driver.FocusTo(w.Top);
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == w.Top; }));
   Driver.Key('A', true);
