@@ -366,15 +366,18 @@ TEST(CursorFile, DamagedPngEntriesAreRefusedWithTheirReasonOrPassedOver) {
     SCOPED_TRACE("cut at " + std::to_string(size));
     ReadFails(PngIcon(picture, TBytes(good.begin(), good.begin() + std::ptrdiff_t(size))));
   }
-  // Thousands of entries sharing one damaged stream are given up on after a few.
+  // Thousands of entries sharing one damaged stream are given up on after a few:
+  // no PNG entry after those is decoded, so even the readable one ranked last
+  // is not reached.
   const TBytes damaged = patched(CrcAt(good, idat), good[CrcAt(good, idat)] ^ 1, false);
   std::vector<TRawEntry> many(
-      4000, TRawEntry{13, 11, 1, 32, {}, std::int64_t(damaged.size()), 6 + 16 * 4000});
+      4000, TRawEntry{13, 11, 1, 32, {}, std::int64_t(damaged.size()), 6 + 16 * 4001});
   many[0].Data = damaged;
   many[0].OffsetField = -1;
+  many.push_back(TRawEntry{3, 2, 1, 32, PngStream(Sampler(3, 2), PNG_COLOR_TYPE_RGB_ALPHA, 8)});
   const std::string error = ReadFails(RawCursorFile(1, many));
   EXPECT_NE(
-      error.find("no readable picture among 4000 entries; entry 1: PNG picture cannot be decoded"),
+      error.find("no readable picture among 4001 entries; entry 1: PNG picture cannot be decoded"),
       std::string::npos)
       << error;
 }

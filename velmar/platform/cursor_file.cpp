@@ -470,7 +470,8 @@ bool ReadCursorFile(const std::uint8_t *Data, std::size_t Size, TCursorImage &Im
       DecodeDibEntry(entry, Image);
       return true;
     }
-    if (pngTries++ == MAX_PNG_TRIES) continue;
+    if (pngTries == MAX_PNG_TRIES) continue; // only DIBs from here on
+    ++pngTries;
     std::string reason;
     if (DecodePngEntry(entry, Image, reason)) return true;
     note(entry.Index, reason);
