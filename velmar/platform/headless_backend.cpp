@@ -318,16 +318,10 @@ void InjectDestroyed(THandle Window) {
 
 void InjectConnectionLost() {
   Later([] {
-    std::vector<THandle> topLevel;
-    core::ForEachWindow([&topLevel](core::TWindowRecord &Window) {
-      if (Window.Parent == 0) topLevel.push_back(Window.Handle);
+    core::ForEachWindow([](core::TWindowRecord &Window) {
+      if (Window.Parent == 0) backend::Headless().DestroyWindow(Window); // descendants included
     });
     core::InputWindowSystemLost();
-    for (const THandle handle : topLevel)
-      if (core::TWindowRecord *window = core::FindWindow(handle)) {
-        backend::Headless().DestroyWindow(*window);
-        core::InputWindowGone(handle);
-      }
   });
 }
 

@@ -181,6 +181,11 @@ void InputWindowGone(THandle Window) {
 
 void InputWindowSystemLost() {
   Input().WindowSystemLost = true;
+  // Every window went with the connection, each as if destroyed behind the
+  // program's back, oldest first.
+  ForEachWindow([](TWindowRecord &Window) {
+    if (Window.Parent == 0) InputWindowGone(Window.Handle);
+  });
 }
 
 void InputPaint(THandle Window) {

@@ -61,8 +61,9 @@ void InputClose(THandle Window);
 // record as DestroyWindow does, WM_DESTROY first to the window and then to
 // its descendants.
 void InputWindowGone(THandle Window);
-// The connection to the window system is lost: every window went with it
-// (each is reported by InputWindowGone) and none can be made again.
+// The connection to the window system is lost: every window went with it and
+// none can be made again. The backend calls this after it has forgotten every
+// native window; each top-level window then goes as with InputWindowGone.
 void InputWindowSystemLost();
 // Part of the window has to be drawn again.
 void InputPaint(THandle Window);

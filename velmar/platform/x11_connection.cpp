@@ -156,8 +156,8 @@ void ReportConnectionLoss() {
   // the frame loop's last GL calls then go nowhere instead of asking the gone
   // server about the window.
   if (glXGetCurrentContext() != nullptr) glXMakeContextCurrent(shared.Dpy, None, None, nullptr);
-  core::InputWindowSystemLost();
   ForgetAllNatives();
+  core::InputWindowSystemLost();
 }
 
 int HandleError(Display *Dpy, XErrorEvent *Error) {

@@ -110,7 +110,8 @@ void DestroyNative(core::TWindowRecord &Window);
 // Another client destroyed one of our X windows (DestroyNotify): forgets it
 // and its descendants and tells the core, which destroys the record.
 void NativeDestroyed(::Window Id);
-// The connection is lost: every window is gone; the core destroys them all.
+// The connection is lost: every native window went with it; forgets them all
+// (Native = 0) before the core is told.
 void ForgetAllNatives();
 void ShowNative(core::TWindowRecord &Window, bool Show);
 void MoveNative(core::TWindowRecord &Window);

@@ -270,19 +270,10 @@ void NativeDestroyed(::Window Id) {
 }
 
 void ForgetAllNatives() {
-  std::vector<THandle> topLevel;
-  for (const auto &[handle, native] : Natives()) {
-    core::TWindowRecord *window = core::FindAnyWindow(handle);
-    if (window == nullptr) continue;
-    window->Native = 0;
-    if (window->Parent == 0) topLevel.push_back(handle);
-  }
+  for (const auto &[handle, native] : Natives())
+    if (core::TWindowRecord *window = core::FindAnyWindow(handle)) window->Native = 0;
   Natives().clear();
   ByNative().clear();
-  // Oldest first, as the windows were made.
-  std::sort(topLevel.begin(), topLevel.end());
-  for (const THandle handle : topLevel)
-    core::InputWindowGone(handle);
 }
 
 void ShowNative(core::TWindowRecord &Window, bool Show) {
