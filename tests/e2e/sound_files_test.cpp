@@ -23,7 +23,6 @@ namespace {
 
 constexpr double TONE_HZ = 440;
 constexpr double TONE_SECONDS = 2; // whole cycles: the footsteps loop without a click
-constexpr std::size_t BLOCK = std::size_t(MIX_RATE / 100);
 constexpr std::size_t MEASURED = 16384; // frames of mix measured, about 0.37 s
 
 struct TSoundFile {
@@ -136,19 +135,11 @@ protected:
   TSceneDemo Demo;
 
   // The first frame of the mix that begins a 10 ms block louder than Level;
-  // NOWHERE when none comes within Seconds of mix.
-  static constexpr std::size_t NOWHERE = std::size_t(-1);
-  std::size_t Onset(double Level, double Seconds) {
-    constexpr std::size_t PART = 10 * BLOCK; // read a tenth of a second at a time
-    for (std::size_t at = 0; at < std::size_t(Seconds * MIX_RATE); at += PART) {
-      const TMixPart part = Heard(at, PART);
-      if (part.Left.size() < PART) return NOWHERE; // the mix stopped growing
-      for (std::size_t i = 0; i < PART; i += BLOCK) {
-        const auto rms = [&](const std::vector<double> &S) { return testsupport::Rms(S, i, BLOCK); };
-        if (rms(part.Left) + rms(part.Right) > 2 * Level) return at + i;
-      }
-    }
-    return NOWHERE;
+  // NOWHERE when none comes within ten seconds of mix.
+  std::size_t Onset(double Level) {
+    return Demo.FirstRun(0, [Level](const TMixPart &Block) {
+      return Rms(Block.Left, 0, BLOCK) + Rms(Block.Right, 0, BLOCK) > 2 * Level;
+    });
   }
   // The mix from frame First, Count frames, once written.
   TMixPart Heard(std::size_t First, std::size_t Count) {
@@ -169,7 +160,7 @@ TEST_P(SoundFiles, HeardAsTheToneOrRefusedWithTheFileNamed) {
 
   if (file.Refusal == nullptr) {
     // Measured from just after the sound's own onset, however late the demo started it.
-    const std::size_t onset = Onset(0.02, 10);
+    const std::size_t onset = Onset(0.02);
     ASSERT_NE(onset, NOWHERE) << "the tone never began";
     const TMixPart part = Heard(onset + BLOCK * 10, MEASURED);
     ASSERT_EQ(part.Left.size(), MEASURED);

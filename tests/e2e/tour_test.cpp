@@ -197,8 +197,8 @@ TEST(Tour, WithoutDisplayLeavesPicturesMixesPlotsAndAReportThatAgreesWithTheMixe
   EXPECT_GT(PngSize(Out + "/levels.png").first, 1000);
   EXPECT_GT(PngSize(Out + "/binaural.png").first, 1000);
 
-  const testsupport::TStereoSamples Mix = testsupport::ReadMixSoFar(Out + "/tour.wav");
-  const testsupport::TStereoSamples Headphones = testsupport::ReadMixSoFar(Out + "/headphones.wav");
+  const testsupport::TStereoSamples Mix = testsupport::ReadMix(Out + "/tour.wav");
+  const testsupport::TStereoSamples Headphones = testsupport::ReadMix(Out + "/headphones.wav");
   ASSERT_GT(Mix.Frames(), std::size_t(20 * MIX_RATE));
   ASSERT_GT(Headphones.Frames(), std::size_t(15 * MIX_RATE));
   const std::string Report = Out + "/report.md";

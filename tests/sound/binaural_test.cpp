@@ -69,7 +69,7 @@ bool BurstHeardAsExpected(const TBinauralCase &C, const std::string &Dir) {
   std::size_t Onset = 0;
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Heard = ReadMixSoFar(Mix);
+    Heard = ReadMix(Mix);
     Onset = OnsetFrame(Heard, ONSET_LEVEL);
   } while ((Onset == Heard.Frames() ||
             Heard.Frames() < Onset + std::size_t(AFTER_ONSET * MIX_RATE) + 1) &&

@@ -26,25 +26,6 @@ namespace {
 
 const char *TITLE = "Esempio di audio 3D con OpenAL";
 
-std::vector<std::uint8_t> ReadFile(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-// Offset of the first sample: the bytes after the "data" chunk's header. The
-// backend writes the header first and fills in the sizes when it closes.
-std::size_t DataOffset(const std::vector<std::uint8_t> &Bytes) {
-  for (std::size_t At = 12; At + 8 <= Bytes.size();) {
-    const std::uint32_t Size = Bytes[At + 4] | Bytes[At + 5] << 8 | Bytes[At + 6] << 16 |
-                               std::uint32_t(Bytes[At + 7]) << 24;
-    if (std::equal(Bytes.begin() + std::ptrdiff_t(At), Bytes.begin() + std::ptrdiff_t(At) + 4,
-                   "data"))
-      return At + 8;
-    At += 8 + Size + (Size & 1);
-  }
-  return 0;
-}
-
 // Windows of an earlier demo may vanish while they are looked at.
 int IgnoreXErrors(Display *, XErrorEvent *) {
   return 0;
@@ -75,9 +56,7 @@ bool TSceneDemo::Start(TXProbe &Probe, const std::vector<std::string> &Missing,
 }
 
 std::size_t TSceneDemo::MixedFrames() const {
-  const auto Bytes = ReadFile(Mix);
-  const std::size_t Offset = DataOffset(Bytes);
-  return Offset == 0 ? 0 : (Bytes.size() - Offset) / 4;
+  return testsupport::MixedFrames(Mix);
 }
 
 std::size_t TSceneDemo::MixFor(double Seconds) const {
@@ -93,15 +72,7 @@ std::size_t TSceneDemo::MixFor(double Seconds) const {
 }
 
 TMixPart TSceneDemo::ReadMix(std::size_t First, std::size_t Last) const {
-  const auto Bytes = ReadFile(Mix);
-  const std::size_t Offset = DataOffset(Bytes);
-  TMixPart Part;
-  for (std::size_t F = First; F < Last && Offset != 0 && Offset + 4 * F + 4 <= Bytes.size(); ++F) {
-    const std::uint8_t *P = &Bytes[Offset + 4 * F];
-    Part.Left.push_back(std::int16_t(P[0] | P[1] << 8) / 32768.0);
-    Part.Right.push_back(std::int16_t(P[2] | P[3] << 8) / 32768.0);
-  }
-  return Part;
+  return testsupport::ReadMix(Mix, First, Last);
 }
 
 std::size_t TSceneDemo::FirstRun(std::size_t From,

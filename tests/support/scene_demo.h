@@ -14,17 +14,15 @@
 
 #include "gl_image.h"
 #include "process.h"
+#include "sound_wav.h"
 #include "x11_probe.h"
 
 namespace testsupport {
 
-constexpr double MIX_RATE = 44100; // frames per second of the wave backend
 constexpr int WIDTH = 800, HEIGHT = 600;
 
 // One stretch of the stereo mix, as doubles in -1..1.
-struct TMixPart {
-  std::vector<double> Left, Right;
-};
+using TMixPart = TStereoSamples;
 
 constexpr std::size_t BLOCK = std::size_t(MIX_RATE / 100); // 10 ms of mix
 constexpr std::size_t NOWHERE = std::size_t(-1);

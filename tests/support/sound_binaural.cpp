@@ -7,26 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "sound_wav.h"
-
 namespace testsupport {
-
-TStereoSamples ReadMixSoFar(const std::string &Path) {
-  const TBytes Bytes = ReadBytes(Path);
-  TStereoSamples Mix;
-  // The chunks after "RIFF" size "WAVE": walk them to "data", whose size may still be 0.
-  std::size_t At = 12;
-  while (At + 8 <= Bytes.size() && std::memcmp(&Bytes[At], "data", 4) != 0) {
-    const std::uint32_t Size = Bytes[At + 4] | Bytes[At + 5] << 8 | Bytes[At + 6] << 16 |
-                               std::uint32_t(Bytes[At + 7]) << 24;
-    At += 8 + Size + (Size & 1);
-  }
-  for (std::size_t F = At + 8; F + 4 <= Bytes.size() && At + 8 <= Bytes.size(); F += 4) {
-    Mix.Left.push_back(std::int16_t(Bytes[F] | Bytes[F + 1] << 8) / 32768.0);
-    Mix.Right.push_back(std::int16_t(Bytes[F + 2] | Bytes[F + 3] << 8) / 32768.0);
-  }
-  return Mix;
-}
 
 std::size_t OnsetFrame(const TStereoSamples &Mix, double Threshold) {
   for (std::size_t F = 0; F < Mix.Frames(); ++F)

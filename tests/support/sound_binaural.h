@@ -8,18 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "sound_wav.h"
+
 namespace testsupport {
 
-constexpr double MIX_RATE = 44100; // the wave backend's frames per second
-
-struct TStereoSamples {
-  std::vector<double> Left, Right; // -1..1
-  std::size_t Frames() const { return Left.size(); }
-};
-
-// The 16-bit stereo frames that OpenAL Soft's wave backend has written to Path so far
-// (its header holds no sizes until the device closes).
-TStereoSamples ReadMixSoFar(const std::string &Path);
 // The first frame where either channel reaches Threshold; Frames() when none does.
 std::size_t OnsetFrame(const TStereoSamples &Mix, double Threshold);
 

@@ -432,4 +432,39 @@ double Rms(const std::vector<double> &Samples, std::size_t First, std::size_t Co
   return n ? std::sqrt(sum / n) : 0;
 }
 
+namespace {
+
+// Offset of the first sample: the bytes after the "data" chunk's header, 0 before it
+// is written. The backend writes the header first and fills in the sizes when it closes.
+std::size_t MixDataOffset(const TBytes &Bytes) {
+  for (std::size_t at = 12; at + 8 <= Bytes.size();) {
+    if (std::memcmp(&Bytes[at], "data", 4) == 0) return at + 8;
+    const std::uint32_t size = Bytes[at + 4] | Bytes[at + 5] << 8 | Bytes[at + 6] << 16 |
+                               std::uint32_t(Bytes[at + 7]) << 24;
+    at += 8 + size + (size & 1);
+  }
+  return 0;
+}
+
+} // namespace
+
+TStereoSamples ReadMix(const std::string &Path, std::size_t First, std::size_t Last) {
+  const TBytes bytes = ReadBytes(Path);
+  const std::size_t offset = MixDataOffset(bytes);
+  TStereoSamples mix;
+  if (offset == 0) return mix;
+  for (std::size_t f = First; f < Last && offset + 4 * f + 4 <= bytes.size(); ++f) {
+    const std::uint8_t *p = &bytes[offset + 4 * f];
+    mix.Left.push_back(std::int16_t(p[0] | p[1] << 8) / 32768.0);
+    mix.Right.push_back(std::int16_t(p[2] | p[3] << 8) / 32768.0);
+  }
+  return mix;
+}
+
+std::size_t MixedFrames(const std::string &Path) {
+  const TBytes bytes = ReadBytes(Path);
+  const std::size_t offset = MixDataOffset(bytes);
+  return offset == 0 ? 0 : (bytes.size() - offset) / 4;
+}
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // crafted files with the answer the reader must give, and measuring a mix.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,5 +82,21 @@ double ToneAmplitude(const std::vector<double> &Samples, double Rate, double Hz)
 double ToneShare(const std::vector<double> &Samples, double Rate, double Hz, double Tolerance);
 // RMS of Samples[First, First + Count).
 double Rms(const std::vector<double> &Samples, std::size_t First, std::size_t Count);
+
+// ---- The wave backend's mix -----------------------------------------------------
+
+constexpr double MIX_RATE = 44100; // frames per second of OpenAL Soft's wave backend
+
+struct TStereoSamples {
+  std::vector<double> Left, Right; // -1..1
+  std::size_t Frames() const { return Left.size(); }
+};
+
+// Frames First to Last of the 16-bit stereo mix that the wave backend has written to
+// Path so far (its header holds no sizes until the device closes).
+TStereoSamples ReadMix(const std::string &Path, std::size_t First = 0,
+                       std::size_t Last = SIZE_MAX);
+// Frames the wave backend has written to Path so far.
+std::size_t MixedFrames(const std::string &Path);
 
 } // namespace testsupport
