@@ -109,8 +109,22 @@ bool CheckPngEntry(const std::uint8_t *P, std::uint32_t Bytes, const std::uint8_
     Why = Text("PNG picture size %ld x %ld is outside 1..256", long(width), long(height));
     return false;
   }
-  // Every chunk up to the end chunk must lie within the picture's bytes: libpng
-  // takes a chunk's length on trust and may allocate it before reading it.
+  const int depth = P[24], colourType = P[25];
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  Entry.Width = int(width);
+  Entry.Height = int(height);
+  Entry.Bits = depth * channels;
+  Entry.Png = P;
+  Entry.PngBytes = Bytes;
+  if (DirEntry != nullptr) SetHotSpot(DirEntry, Entry);
+  return true;
+}
+
+// Whether every chunk up to the end chunk lies within the picture's bytes: libpng
+// takes a chunk's length on trust and may allocate it before reading it. Walked
+// only for an entry about to be decoded, since entries may share one stream of
+// millions of chunks.
+bool PngChunksWithin(const std::uint8_t *P, std::size_t Bytes, std::string &Why) {
   for (std::size_t at = sizeof PNG_SIGNATURE; at + 8 <= Bytes;) {
     const std::uint32_t length = GetBig32(P + at);
     if (length > Bytes - at - 8) {
@@ -121,14 +135,6 @@ bool CheckPngEntry(const std::uint8_t *P, std::uint32_t Bytes, const std::uint8_
     if (std::memcmp(P + at + 4, "IEND", 4) == 0) break;
     at += 12 + std::size_t(length);
   }
-  const int depth = P[24], colourType = P[25];
-  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-  Entry.Width = int(width);
-  Entry.Height = int(height);
-  Entry.Bits = depth * channels;
-  Entry.Png = P;
-  Entry.PngBytes = Bytes;
-  if (DirEntry != nullptr) SetHotSpot(DirEntry, Entry);
   return true;
 }
 
@@ -259,6 +265,7 @@ bool DecodePngRows(png_structp Png, png_infop Info, int Width, int Height, png_b
 
 // Decodes a checked PNG entry; false with the reason when the stream is damaged.
 bool DecodePngEntry(const TCheckedEntry &Entry, TCursorImage &Image, std::string &Why) {
+  if (!PngChunksWithin(Entry.Png, Entry.PngBytes, Why)) return false;
   const int w = Entry.Width, h = Entry.Height;
   std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
   std::vector<png_bytep> rows(static_cast<std::size_t>(h));
