@@ -19,40 +19,40 @@ set(DEBIAN_PACKAGE_Velmar_Runtime libvelmar${PROJECT_VERSION_MAJOR})
 set(DEBIAN_PACKAGE_Velmar_Development libvelmar-dev)
 set(DEBIAN_PACKAGE_Audio3d_Demo audio3d-demo)
 
-# The changelog, compressed as Debian's tools do (maximum, no time stamp).
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog
-               @ONLY)
-find_program(GZIP gzip REQUIRED)
-execute_process(COMMAND ${GZIP} -9nc INPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog
-                OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
 set(DEBIAN_COMPONENTS Velmar_Runtime Velmar_Development)
 if(AUDIO3D_DEMO)
   list(APPEND DEBIAN_COMPONENTS Audio3d_Demo)
 endif()
-foreach(component ${DEBIAN_COMPONENTS})
-  if(NOT AUDIO3D_DEBIAN)
-    break()
-  endif()
-  set(package ${DEBIAN_PACKAGE_${component}})
-  set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc} RENAME copyright
-          COMPONENT ${component})
-  install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${doc}
-          COMPONENT ${component})
-  # What lintian reports that does not apply to packages made outside the
-  # Debian archive, with the reason.
-  set(overrides "# Made outside the Debian archive: there is no ITP bug to close.\n")
-  string(APPEND overrides "${package}: initial-upload-closes-no-bugs\n")
-  if(component STREQUAL Velmar_Runtime)
-    string(APPEND overrides "# CPack's own postinst and postrm call ldconfig; the package's ldconfig\n"
-                            "# trigger (packaging/triggers) is what keeps the cache.\n"
-                            "${package}: maintscript-calls-ldconfig\n")
-  endif()
-  file(WRITE ${PROJECT_BINARY_DIR}/debian/${package}.overrides "${overrides}")
-  install(FILES ${PROJECT_BINARY_DIR}/debian/${package}.overrides
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${package}
-          COMPONENT ${component})
-endforeach()
+# What only the packages need: copyright, changelog and lintian overrides.
+if(AUDIO3D_DEBIAN)
+  # The changelog, compressed as Debian's tools do (maximum, no time stamp).
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog
+                 @ONLY)
+  find_program(GZIP gzip REQUIRED)
+  execute_process(COMMAND ${GZIP} -9nc INPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+  foreach(component ${DEBIAN_COMPONENTS})
+    set(package ${DEBIAN_PACKAGE_${component}})
+    set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc} RENAME copyright
+            COMPONENT ${component})
+    install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${doc}
+            COMPONENT ${component})
+    # What lintian reports that does not apply to packages made outside the
+    # Debian archive, with the reason.
+    set(overrides "# Made outside the Debian archive: there is no ITP bug to close.\n")
+    string(APPEND overrides "${package}: initial-upload-closes-no-bugs\n")
+    if(component STREQUAL Velmar_Runtime)
+      string(APPEND overrides "# CPack's own postinst and postrm call ldconfig; the package's ldconfig\n"
+                              "# trigger (packaging/triggers) is what keeps the cache.\n"
+                              "${package}: maintscript-calls-ldconfig\n")
+    endif()
+    file(WRITE ${PROJECT_BINARY_DIR}/debian/${package}.overrides "${overrides}")
+    install(FILES ${PROJECT_BINARY_DIR}/debian/${package}.overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${package}
+            COMPONENT ${component})
+  endforeach()
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar)
