@@ -20,9 +20,6 @@ bool Stereo(const TPixelFormatDescriptor &D) {
 constexpr unsigned Bit(TFormatPart Part) {
   return 1u << static_cast<unsigned>(Part);
 }
-constexpr TFormatPart PARTS[] = {
-    TFormatPart::REQUIRED, TFormatPart::STEREO,  TFormatPart::COLOUR,       TFormatPart::DEPTH,
-    TFormatPart::ALPHA,    TFormatPart::STENCIL, TFormatPart::ACCUMULATION, TFormatPart::AUXILIARY};
 
 // One step of the rule: what it weighs (lower is better) and the parts of
 // the description it reads (bits of Bit()).
@@ -91,7 +88,7 @@ int ChooseClosestFormat(std::size_t Count, const TPixelFormatDescriptor &Request
     if (running.size() < 2) break;
     std::vector<int> weights;
     for (const std::size_t i : running) {
-      for (const TFormatPart part : PARTS)
+      for (const TFormatPart part : FORMAT_PARTS)
         if ((criterion.Parts & Bit(part)) != 0) read(i, part);
       weights.push_back(criterion.Weigh(descriptions[i], Request));
     }

@@ -31,6 +31,10 @@ enum class TFormatPart : unsigned {
   ACCUMULATION, // cAccumBits (and its four parts)
   AUXILIARY,    // cAuxBuffers
 };
+// Every part, in that order.
+constexpr TFormatPart FORMAT_PARTS[] = {
+    TFormatPart::REQUIRED, TFormatPart::STEREO,  TFormatPart::COLOUR,       TFormatPart::DEPTH,
+    TFormatPart::ALPHA,    TFormatPart::STENCIL, TFormatPart::ACCUMULATION, TFormatPart::AUXILIARY};
 // Fills in one part of the description of format Index.
 using TDescribeFormatPart =
     std::function<void(std::size_t Index, TFormatPart Part, TPixelFormatDescriptor &Description)>;

@@ -134,9 +134,7 @@ TPixelFormatDescriptor Describe(Display *Dpy, TFormats &Formats, std::size_t Ind
   TPixelFormatDescriptor d;
   d.nSize = sizeof(TPixelFormatDescriptor);
   d.nVersion = 1;
-  for (const TFormatPart part : {TFormatPart::REQUIRED, TFormatPart::STEREO, TFormatPart::COLOUR,
-                                 TFormatPart::DEPTH, TFormatPart::ALPHA, TFormatPart::STENCIL,
-                                 TFormatPart::ACCUMULATION, TFormatPart::AUXILIARY})
+  for (const TFormatPart part : FORMAT_PARTS)
     DescribePart(Dpy, Formats, Index, part, d);
   if (Attribute(Dpy, Formats, Index, CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
     d.dwFlags |= PFD_GENERIC_FORMAT;
