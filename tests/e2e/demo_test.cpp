@@ -20,6 +20,7 @@
 #include "process.h"
 #include "sound_openal_env.h"
 #include "sound_wav.h"
+#include "window_manager.h"
 #include "x11_probe.h"
 #include "x_server.h"
 
@@ -171,39 +172,6 @@ void SetWmState(TXProbe &Probe, Window Win, long State) {
   Probe.Sync();
 }
 
-// Whether the window manager gives Win a frame within Limit.
-bool Framed(TXProbe &Probe, Window Win, std::chrono::milliseconds Limit) {
-  const auto deadline = std::chrono::steady_clock::now() + Limit;
-  do {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(Probe.Dpy(), Win, &root, &parent, &children, &count)) {
-      if (children != nullptr) XFree(children);
-      if (parent != root) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
-}
-
-// Waits until Probe's server has a window manager that manages windows: a
-// window mapped now gets its frame. (openbox drops the map requests that come
-// while it starts, after it has announced itself, so a trial window is mapped
-// until one is framed.)
-bool WaitForWindowManager(TXProbe &Probe) {
-  Display *dpy = Probe.Dpy();
-  for (int trial = 0; trial < 50; ++trial) {
-    const Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(dpy, win);
-    Probe.Sync();
-    const bool framed = Framed(Probe, win, std::chrono::milliseconds(200));
-    XDestroyWindow(dpy, win);
-    Probe.Sync();
-    if (framed) return true;
-  }
-  return false;
-}
-
 // The window's picture once two in a row agree (the frame loop draws the same
 // scene every frame while nothing moves it).
 testsupport::TFrame SteadyPicture(TXProbe &Probe, Window Win) {
@@ -227,18 +195,18 @@ TEST_P(DemoHidden, LeavesTheProcessorAloneAndShowsTheSameSceneAgain) {
   const THideCase &c = GetParam();
   std::unique_ptr<TXServer> server;
   std::unique_ptr<TXProbe> own;
-  TProcess manager;
+  std::unique_ptr<testsupport::TWindowManager> manager;
   TXProbe *view = &probe;
   std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
   if (c.How == THide::MINIMISE) {
-    if (::access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    if (testsupport::TWindowManager::Program().empty()) GTEST_SKIP() << "openbox is not installed";
     server = std::make_unique<TXServer>();
     ASSERT_TRUE(server->Ok());
     display = server->Display();
     own = std::make_unique<TXProbe>(display);
     view = own.get();
-    manager = StartProcess("/usr/bin/openbox", {"--sm-disable"}, {{"DISPLAY", display}});
-    ASSERT_TRUE(WaitForWindowManager(*view)) << "openbox did not start";
+    manager = std::make_unique<testsupport::TWindowManager>(*view, display);
+    ASSERT_TRUE(manager->Ready()) << "openbox did not start";
   }
   ASSERT_TRUE(view->Ok());
   TProcess demo = StartProcess(DemoProgram(), {},
@@ -296,10 +264,6 @@ TEST_P(DemoHidden, LeavesTheProcessorAloneAndShowsTheSameSceneAgain) {
   const TProcessResult result = WaitProcess(demo, std::chrono::seconds(10));
   EXPECT_EQ(result.ExitStatus, 0);
   EXPECT_EQ(result.Stderr, "");
-  if (manager.Pid > 0) {
-    ::kill(manager.Pid, SIGTERM);
-    WaitProcess(manager, std::chrono::seconds(5));
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hidden, DemoHidden,

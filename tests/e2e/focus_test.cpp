@@ -26,6 +26,7 @@
 
 #include "process.h"
 #include "scene_demo.h"
+#include "window_manager.h"
 #include "x_server.h"
 
 using namespace testsupport;
@@ -33,19 +34,6 @@ using namespace testsupport;
 namespace {
 
 constexpr double STEP = 0.1; // the listener's step per frame while an arrow is held
-
-// A program found on the PATH; empty when there is none.
-std::string OnPath(const std::string &Name) {
-  const char *Path = std::getenv("PATH");
-  std::string Dirs = Path != nullptr ? Path : "/usr/bin:/bin";
-  for (std::size_t At = 0; At <= Dirs.size();) {
-    const std::size_t End = std::min(Dirs.find(':', At), Dirs.size());
-    const std::string Candidate = Dirs.substr(At, End - At) + "/" + Name;
-    if (::access(Candidate.c_str(), X_OK) == 0) return Candidate;
-    At = End + 1;
-  }
-  return "";
-}
 
 bool Until(const std::function<bool()> &Done,
            std::chrono::milliseconds Limit = std::chrono::seconds(20)) {
@@ -102,21 +90,14 @@ void PrintTo(const TSwitch &Switch, std::ostream *Out) {
 class FocusSwitch : public testing::TestWithParam<TSwitch> {
 public:
   void SetUp() override {
-    const std::string Openbox = OnPath("openbox");
-    ASSERT_FALSE(Openbox.empty()) << "openbox is needed (scripts/install-deps.sh test)";
+    ASSERT_FALSE(TWindowManager::Program().empty())
+        << "openbox is needed (scripts/install-deps.sh test)";
     ASSERT_TRUE(Server.Ok());
     ::setenv("DISPLAY", Server.Display().c_str(), 1); // for openbox, the demo and the probe
     Probe = std::make_unique<TXProbe>();
     ASSERT_TRUE(Probe->Ok());
-    // Openbox runs the startup command once it manages windows; a window
-    // mapped before then stays unmanaged.
-    const std::string Ready = ::testing::TempDir() + "/openbox-ready-" + std::to_string(::getpid());
-    std::remove(Ready.c_str());
-    Wm = StartProcess(Openbox, {"--sm-disable", "--startup", "touch " + Ready},
-                      {{"HOME", ::testing::TempDir()}});
-    ASSERT_TRUE(Until([&] { return ::access(Ready.c_str(), F_OK) == 0; }))
-        << "openbox did not start";
-    std::remove(Ready.c_str());
+    Wm = std::make_unique<TWindowManager>(*Probe, Server.Display());
+    ASSERT_TRUE(Wm->Ready()) << "openbox did not start";
     // No repeats: a key is down from its press to its release, nothing between.
     XKeyboardControl Control{};
     Control.auto_repeat_mode = AutoRepeatModeOff;
@@ -139,8 +120,6 @@ public:
         EXPECT_EQ(Demo.Escape(*Probe), 0);
       }
     }
-    if (Wm.Pid > 0) ::kill(Wm.Pid, SIGTERM);
-    WaitProcess(Wm, std::chrono::seconds(10));
   }
 
   // Another program's window, right of where the demo's comes, so that
@@ -223,7 +202,7 @@ public:
 
   TXServer Server;
   std::unique_ptr<TXProbe> Probe;
-  TProcess Wm;
+  std::unique_ptr<TWindowManager> Wm; // ends after the demo
   Window Other = 0;
   TSceneDemo Demo;
 };
