@@ -28,12 +28,18 @@ struct TBinauralRow {
   TRunHearing OnSpeakers, OnHeadphones;
 };
 
-inline TRunHearing HearingIn(TSound Sound, const TStereo &Mix, const TStep &S) {
-  const TStereo Part = Stretch(Mix, S);
-  for (const THeard &H : HeardIn(Part))
-    if (H.Sound == Sound) return {true, Binaural(Sound, Part, 0, Part.Size())};
-  return {};
-}
+// One step of one run: its stretch of the mix and the sounds heard in it.
+struct TStepHearing {
+  TStereo Part;
+  std::vector<THeard> Heard;
+
+  TStepHearing(const TStereo &Mix, const TStep &S) : Part(Stretch(Mix, S)), Heard(HeardIn(Part)) {}
+  TRunHearing Of(TSound Sound) const {
+    for (const THeard &H : Heard)
+      if (H.Sound == Sound) return {true, Binaural(Sound, Part, 0, Part.Size())};
+    return {};
+  }
+};
 
 // The steps both runs took (the headphones run takes the first ones), with
 // each sound heard in either.
@@ -45,11 +51,12 @@ inline std::vector<TBinauralRow> BinauralRows(const TStereo &SpeakersMix,
   for (const TStep &H : HeadphonesSteps)
     for (const TStep &S : SpeakersSteps) {
       if (S.Number != H.Number || H.Length() == 0) continue;
+      const TStepHearing OnSpeakers(SpeakersMix, S), OnHeadphones(HeadphonesMix, H);
       for (const TSound Sound : SOUNDS) {
         TBinauralRow Row;
         Row.Speakers = &S, Row.Headphones = &H, Row.Sound = Sound;
-        Row.OnSpeakers = HearingIn(Sound, SpeakersMix, S);
-        Row.OnHeadphones = HearingIn(Sound, HeadphonesMix, H);
+        Row.OnSpeakers = OnSpeakers.Of(Sound);
+        Row.OnHeadphones = OnHeadphones.Of(Sound);
         if (!Row.OnSpeakers.Heard && !Row.OnHeadphones.Heard) continue;
         Row.AzimuthDeg = AzimuthDeg(H.Listener, SourcePosition(Sound));
         Row.ModelLead = std::isnan(Row.AzimuthDeg) ? 0 : SphericalHeadLead(Row.AzimuthDeg);
