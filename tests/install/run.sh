@@ -105,6 +105,23 @@ check_shared_libraries() {
 }
 
 # ---- Run a program -------------------------------------------------------------
+# An OpenAL Soft configuration at FILE that mixes into MIX through the wave backend.
+wave_conf() { # FILE MIX
+  printf '[general]\ndrivers=wave\nhrtf=false\nchannels=stereo\nsample-type=int16\nfrequency=44100\n[wave]\nfile=%s\n' \
+    "$2" >"$1"
+}
+
+# After Escape: waits up to SECONDS for the program started in the background
+# ($pid) to end, and requires exit status 0; WHAT names it, LOG is its output.
+require_clean_end() { # SECONDS WHAT LOG
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_for "$1" ended || fail "$2: Escape did not end it"
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "$2 ended with status $status: $(cat "$3")"
+}
+
 # Runs PROGRAM (with the environment given after it, as NAME=VALUE) in a new
 # folder holding the sounds; passes when it draws the lit sphere, plays its
 # sound on the right and ends with status 0 on Escape.
@@ -114,8 +131,7 @@ run_sphere() {
   [ -n "${DISPLAY:-}" ] || fail "needs an X display"
   run="$(mktemp -d "$work/run.XXXXXX")"
   quiet "$make_sounds" "$run"
-  printf '[general]\ndrivers=wave\nhrtf=false\nchannels=stereo\nsample-type=int16\nfrequency=44100\n[wave]\nfile=%s\n' \
-    "$run/mix.wav" >"$run/alsoft.conf"
+  wave_conf "$run/alsoft.conf" "$run/mix.wav"
   (cd "$run" && exec env ALSOFT_CONF="$run/alsoft.conf" "$@" "$program" >"$run/program.log" 2>&1) &
   pid=$!
 
@@ -141,12 +157,7 @@ run_sphere() {
   wait_for 30 lit || fail "no lit sphere: centre $centre, rim $rim, corner $corner"
 
   xdotool key Escape
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  wait_for 30 ended || fail "Escape did not end the program"
-  local status=0
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$run/program.log")"
+  require_clean_end 30 "$program" "$run/program.log"
 
   rms() { # channel: RMS amplitude of the mix
     sox "$run/mix.wav" -n remix "$1" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'
@@ -351,12 +362,7 @@ debian)
     own_window() { window="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)"; [ -n "$window" ]; }
     wait_for 30 own_window || fail "$name: no window: $(cat "$work/$name.log")"
     xdotool mousemove --window "$window" 100 100 key Escape
-    gone() { ! kill -0 "$pid" 2>/dev/null; }
-    wait_for 15 gone || fail "$name: Escape did not end it"
-    status=0
-    wait "$pid" || status=$?
-    pid=""
-    [ "$status" -eq 0 ] || fail "$name ended with status $status: $(cat "$work/$name.log")"
+    require_clean_end 15 "$name" "$work/$name.log"
     examples=$((examples + 1))
   done
   [ "$examples" -ge 12 ] || fail "only $examples examples and snippets ran"
@@ -364,8 +370,7 @@ debian)
 
   # The packaged demo, by its command: it finds its sounds (the footsteps
   # play from the start) wherever the package is unpacked.
-  printf '[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n[wave]\nfile=%s\n' \
-    "$work/demo.wav" >"$work/demo.conf"
+  wave_conf "$work/demo.conf" "$work/demo.wav"
   (exec env "$libpath" ALSOFT_CONF="$work/demo.conf" "$root/usr/bin/audio3d-demo" \
     >"$work/demo.log" 2>&1) &
   pid=$!
@@ -382,12 +387,7 @@ debian)
   level="$(sox "$work/demo.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')"
   awk -v l="$level" 'BEGIN { exit !(l > 0.001) }' || fail "the demo is silent (RMS $level): $(cat "$work/demo.log")"
   xdotool key Escape
-  demo_ended() { ! kill -0 "$pid" 2>/dev/null; }
-  wait_for 30 demo_ended || fail "Escape did not end the demo"
-  status=0
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "the demo ended with status $status: $(cat "$work/demo.log")"
+  require_clean_end 30 "the demo" "$work/demo.log"
   echo "ran the packaged demo: its footsteps at RMS $level, exit status 0"
   ;;
 *) fail "unknown mode" ;;
