@@ -200,6 +200,20 @@ public:
     ::waitpid(Demo.Process.Pid, &State, WUNTRACED);
   }
 
+  // Lets the stopped demo run until it has had a couple of milliseconds of
+  // the processor (about a frame's worth), then stops it again. A stop sent
+  // straight after the continue may come before the demo is scheduled at all,
+  // so such bursts can go on giving it nothing.
+  void RunAFrameOrSo() {
+    const double Before = ProcessCpuSeconds(Demo.Process.Pid);
+    ::kill(Demo.Process.Pid, SIGCONT);
+    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (ProcessCpuSeconds(Demo.Process.Pid) - Before < 0.002 &&
+           std::chrono::steady_clock::now() < GiveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    Stop();
+  }
+
   TXServer Server;
   std::unique_ptr<TXProbe> Probe;
   std::unique_ptr<TWindowManager> Wm; // ends after the demo
@@ -271,8 +285,7 @@ TEST_P(FocusSwitch, AnArrowLetGoElsewhereIsUpWhenTheDemoHasTheKeyboardAgain) {
   Probe->SyncDelivered();
   TFrame Held;
   ASSERT_TRUE(Until([&] {
-    ::kill(Demo.Process.Pid, SIGCONT);
-    Stop();
+    RunAFrameOrSo();
     Held = Screenshot(*Probe, Demo.Win);
     return BoxAt(Held) >= BoxAt(Start) + 1;
   })) << "the held arrow never moved the box";

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -109,6 +110,10 @@ TProcessResult RunProcess(const std::string &Program, const std::vector<std::str
 }
 
 double ProcessCpuSeconds(int Pid) {
+  clockid_t clock{};
+  timespec used{};
+  if (::clock_getcpuclockid(Pid, &clock) == 0 && ::clock_gettime(clock, &used) == 0)
+    return static_cast<double>(used.tv_sec) + 1e-9 * static_cast<double>(used.tv_nsec);
   std::ifstream in("/proc/" + std::to_string(Pid) + "/stat");
   std::string stat;
   std::getline(in, stat);

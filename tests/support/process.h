@@ -35,7 +35,9 @@ TProcessResult RunProcess(const std::string &Program, const std::vector<std::str
                           const std::string &Directory = "");
 
 // CPU time (user and system, every thread) that the process Pid has used so
-// far, in seconds, from /proc/Pid/stat; -1 when it cannot be read.
+// far, in seconds: from its CPU-time clock (exact once it has stopped, a
+// scheduler tick behind while it runs), else from /proc/Pid/stat (in clock
+// ticks); -1 when neither can be read.
 double ProcessCpuSeconds(int Pid);
 
 // Paths of the built programs and of the source tree.
