@@ -4,8 +4,6 @@
 
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>

@@ -5,7 +5,6 @@
 
 #include <complex>
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "sound_wav.h"
